@@ -1,0 +1,110 @@
+#include "runtime/errors.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/host_reporter.h"
+
+namespace pathinc {
+namespace {
+
+struct ErrorRow {
+  int number;
+  std::string_view text;
+};
+
+constexpr std::array<ErrorRow, 31> kErrorTable{{
+    {0, "No Error"},
+    {5, "Illegal function call"},
+    {6, "Overflow"},
+    {7, "Out of memory"},
+    {9, "Subscript/Pointer out of range"},
+    {11, "Division by zero"},
+    {24, "Device timeout"},
+    {51, "Internal error"},
+    {52, "Bad file name or number"},
+    {53, "File not found"},
+    {54, "Bad file mode"},
+    {55, "File is open"},
+    {57, "Device I/O error"},
+    {58, "File already exists"},
+    {61, "Disk full"},
+    {62, "Input past end"},
+    {63, "Bad record number"},
+    {64, "Bad file name"},
+    {67, "Too many files"},
+    {68, "Device unavailable"},
+    {69, "Comm error"},
+    {70, "Permission denied"},
+    {71, "Disk not ready"},
+    {72, "Disk media error"},
+    {74, "Rename across disks"},
+    {75, "Path/file access error"},
+    {76, "Path not found"},
+    {98, "Folio Preview error"},
+    {99, "Object error"},
+    {241, "Global memory corrupt"},
+    {242, "String space corrupt"},
+}};
+
+thread_local NameTag* innermost_tag = nullptr;
+Reporter* installed_reporter = nullptr;
+
+}  // namespace
+
+std::string_view ErrorText(int number) {
+  for (const ErrorRow& row : kErrorTable) {
+    if (row.number == number) return row.text;
+  }
+  return {};
+}
+
+std::string ComposeReport(int number, std::string_view tag) {
+  std::string text = "Untrapped Error #";
+  text += std::to_string(number);
+  text += " (";
+  text += ErrorText(number);
+  text += ")\r\nhas occurred following execution of ";
+  text += tag;
+  text += "\r\n\r\nPress OK to continue, Cancel to terminate";
+  return text;
+}
+
+Reporter& CurrentReporter() {
+  return installed_reporter != nullptr ? *installed_reporter : HostReporter();
+}
+
+ScopedReporter::ScopedReporter(Reporter& reporter) : previous_(installed_reporter) {
+  installed_reporter = &reporter;
+}
+
+ScopedReporter::~ScopedReporter() { installed_reporter = previous_; }
+
+NameTag::NameTag(std::string_view tag) noexcept : tag_(tag), outer_(innermost_tag) {
+  innermost_tag = this;
+}
+
+NameTag::~NameTag() { innermost_tag = outer_; }
+
+NameTag* NameTag::Innermost() { return innermost_tag; }
+
+void RaiseRuntimeError(int number) {
+  if (number == 0) number = kInternalError;
+  NameTag* active = innermost_tag;
+  std::string_view tag = "        ";
+  if (active != nullptr) {
+    active->last_error_ = number;
+    tag = active->tag_;
+  }
+  ReportAnswer answer = CurrentReporter().Show(ComposeReport(number, tag));
+  if (answer == ReportAnswer::kTerminate || number >= kFirstFatalError) TerminateProcess(255);
+}
+
+void TerminateProcess(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+}  // namespace pathinc

@@ -1,0 +1,104 @@
+// Run-time errors, the name tags of running procedures, and the untrapped-error report.
+//
+// Every procedure of the program opens a NameTag on entry; a failing operation calls
+// RaiseRuntimeError, which shows the report for the innermost tag and either returns
+// (the user chose to continue) or ends the process with exit code 255.
+//
+//   ComposeReport(9, "SVG_GETS")  -> "Untrapped Error #9 (Subscript/Pointer out of range)\r\n"
+//                                    "has occurred following execution of SVG_GETS\r\n\r\n"
+//                                    "Press OK to continue, Cancel to terminate"
+//   ComposeReport(244, "WINMAIN ") -> "Untrapped Error #244 ()\r\n..."
+//   RaiseRuntimeError(0)           -> reported as 51 ("Internal error")
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pathinc {
+
+// Error numbers the program raises.
+enum RuntimeError : int {
+  kIllegalFunctionCall = 5,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kInternalError = 51,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+  kObjectError = 99,
+  kFirstFatalError = 241,
+};
+
+// The text of an error number's row, or "" when the table has no such row.
+std::string_view ErrorText(int number);
+
+// The whole report text, with "\r\n" line breaks.
+std::string ComposeReport(int number, std::string_view tag);
+
+// What the user chose in the report.
+enum class ReportAnswer { kContinue, kTerminate };
+
+// Shows a report and returns the user's choice. The program installs the host's reporter
+// (a message box on Windows, the terminal elsewhere); tests install scripted ones.
+class Reporter {
+ public:
+  virtual ~Reporter() = default;
+  virtual ReportAnswer Show(std::string_view report_text) = 0;
+};
+
+// The reporter used by RaiseRuntimeError; never null (the host reporter by default).
+Reporter& CurrentReporter();
+
+// Installs a reporter for the lifetime of this object, restoring the previous one after.
+class ScopedReporter {
+ public:
+  explicit ScopedReporter(Reporter& reporter);
+  ~ScopedReporter();
+  ScopedReporter(const ScopedReporter&) = delete;
+  ScopedReporter& operator=(const ScopedReporter&) = delete;
+
+ private:
+  Reporter* previous_;
+};
+
+// The activation of one procedure: its eight-character name tag and the number of the last
+// run-time error raised while it ran. Opened on entry of every procedure of the program.
+class NameTag {
+ public:
+  template <std::size_t N>
+  explicit NameTag(const char (&tag)[N]) noexcept : NameTag(std::string_view(tag, N - 1)) {
+    static_assert(N == 9, "a name tag has exactly eight characters");
+  }
+  ~NameTag();
+  NameTag(const NameTag&) = delete;
+  NameTag& operator=(const NameTag&) = delete;
+
+  std::string_view tag() const { return tag_; }
+  int last_error() const { return last_error_; }
+
+  // The innermost open activation, or null outside any procedure.
+  static NameTag* Innermost();
+
+ private:
+  explicit NameTag(std::string_view tag) noexcept;
+  friend void RaiseRuntimeError(int number);
+
+  std::string_view tag_;
+  int last_error_ = 0;
+  NameTag* outer_;
+};
+
+// Raises run-time error `number` (0 is raised as 51) in the innermost activation. Returns
+// when the user continues and the number is below 241; otherwise ends the process with 255.
+void RaiseRuntimeError(int number);
+
+// Ends the process at once with `code`, skipping every shut-down step.
+[[noreturn]] void TerminateProcess(int code);
+
+}  // namespace pathinc

@@ -1,0 +1,10 @@
+#include "runtime/host_reporter.h"
+
+namespace pathinc {
+
+Reporter& HostReporter() {
+  static TerminalReporter reporter(stdin, stderr);
+  return reporter;
+}
+
+}  // namespace pathinc
