@@ -1,3 +1,4 @@
 #include "driver/driver.h"
+#include "runtime/startup.h"
 
-int main() { return pathinc::WinMain(nullptr, nullptr, "", 10); }
+int main(int argc, char** argv) { return pathinc::RunProgram(pathinc::WinMain, argc, argv); }

@@ -29,8 +29,7 @@ class TokenList {
   }
 
  private:
-  friend void SVG_GetPathTokens(std::string_view path_data, TokenList& tokens,
-                                std::int32_t& count);
+  friend class TokenListBuilder;
   struct Span {
     std::uint32_t begin;
     std::uint32_t length;
@@ -42,6 +41,17 @@ class TokenList {
 // Splits `path_data` into `tokens`; `count` receives the number of tokens (at least 1).
 // Tag "SVG_GETP". Memory exhausted: run-time error 7, and the list is the single empty token.
 void SVG_GetPathTokens(std::string_view path_data, TokenList& tokens, std::int32_t& count);
+
+// The bounds of one token list. SVG_GetPathTokens uses the defaults; a text longer than
+// max_text_bytes, or one that would give more than max_tokens tokens, is run-time error 7.
+struct TokenListLimits {
+  std::uint64_t max_text_bytes = 0xFFFFFFFFu;  // spans hold 32-bit offsets
+  std::int64_t max_tokens = 0x7FFFFFFF - 16;
+};
+
+// SVG_GetPathTokens under explicit bounds (same tag, same results within them).
+void GetPathTokensWithin(std::string_view path_data, TokenList& tokens, std::int32_t& count,
+                         const TokenListLimits& limits);
 
 // The token number conversion: never fails, never reads outside `token`.
 long double TokenNumber(std::string_view token);

@@ -13,6 +13,7 @@ Reporter& HostReporter();
 // The terminal protocol: the report (its "\r\n" written as "\n") and the prompt
 // "[OK/Cancel]? " go to `out`; one line is read from `in`.
 //   ""  "o..."  "O..."        -> continue (OK is the default button)
+//   "y..."  "Y..."            -> continue (so that `yes | pathinc` goes on)
 //   "c..."  "C..."  end/error -> terminate
 //   anything else             -> the prompt is shown again
 class TerminalReporter final : public Reporter {

@@ -37,8 +37,12 @@ ReportAnswer TerminalReporter::Show(std::string_view report_text) {
     std::fputs("[OK/Cancel]? ", out_);
     std::fflush(out_);
     if (!ReadLine(in_, answer)) return ReportAnswer::kTerminate;
-    if (answer.empty() || answer[0] == 'o' || answer[0] == 'O') return ReportAnswer::kContinue;
-    if (answer[0] == 'c' || answer[0] == 'C') return ReportAnswer::kTerminate;
+    // "y" as well, so that `yes | pathinc` goes on through every report.
+    const char first = answer.empty() ? 'o' : answer[0];
+    if (first == 'o' || first == 'O' || first == 'y' || first == 'Y') {
+      return ReportAnswer::kContinue;
+    }
+    if (first == 'c' || first == 'C') return ReportAnswer::kTerminate;
   }
 }
 

@@ -1,0 +1,148 @@
+#include "codegen/generator.h"
+
+#include <cstdint>
+#include <new>
+
+#include "runtime/errors.h"
+#include "runtime/upper_case.h"
+
+namespace pathinc {
+namespace {
+
+constexpr std::int32_t kNoTabs = 0;
+
+void AddEmptyLine(std::string& text) { SVG_AddLine(text, "", kNoTabs); }
+
+void AddHead(std::string& text, std::string_view name) {
+  SVG_AddLine(text, "#Include This Once", kNoTabs);
+  SVG_AddLine(text, "#Include Once \"d2d1.inc\"", kNoTabs);
+  AddEmptyLine(text);
+  std::string sub = "Sub ";
+  sub += name;
+  sub +=
+      "Figure( sink As ID2D1GeometrySink, Optional ByVal center As D2D1_POINT_2F, Optional "
+      "ByVal fSize As D2D1_SIZE_F, Optional ByVal isHollow As Long )";
+  SVG_AddLine(text, sub, kNoTabs);
+  SVG_AddLine(text, "Local darc As D2D1_ARC_SEGMENT");
+  SVG_AddLine(text, "Local bez As D2D1_BEZIER_SEGMENT");
+  SVG_AddLine(text, "Local qbez As D2D1_QUADRATIC_BEZIER_SEGMENT");
+  SVG_AddLine(text, "Local pa As D2D1_POINT_2F");
+  AddEmptyLine(text);
+  SVG_AddLine(text, "If fSize.width = 0! Then fSize.width = 1!", kNoTabs);
+  SVG_AddLine(text, "If fSize.height = 0! Then fSize.height = 1!", kNoTabs);
+}
+
+void AddTail(std::string& text, std::string_view name) {
+  SVG_AddLine(text, "End Sub", kNoTabs);
+  AddEmptyLine(text);
+  std::string function = "Function Create";
+  function += name;
+  function +=
+      "Path( ByRef obj As ID2D1PathGeometry, ByVal factory As ID2D1Factory, Optional ByVal "
+      "center As D2D1_POINT_2F, Optional ByVal fSize As D2D1_SIZE_F, Optional ByVal isHollow As "
+      "Long ) As Long";
+  SVG_AddLine(text, function, kNoTabs);
+  SVG_AddLine(text, "Local sink As ID2D1GeometrySink");
+  SVG_AddLine(text, "Local hr As Dword");
+  AddEmptyLine(text);
+  SVG_AddLine(text, "If Not IsInterface( factory, ID2D1Factory ) Then Exit Function");
+  SVG_AddLine(text, "hr = factory.CreatePathGeometry( obj ): If FAILED( hr ) Then Exit Function");
+  SVG_AddLine(text, "hr = obj.Open( sink ):                  If FAILED( hr ) Then Exit Function");
+  AddEmptyLine(text);
+  std::string call(name);
+  call += "Figure sink, center, fSize, isHollow";
+  SVG_AddLine(text, call);
+  AddEmptyLine(text);
+  SVG_AddLine(text, "sink.Close");
+  SVG_AddLine(text, "Function = -1");
+  SVG_AddLine(text, "End Function", kNoTabs);
+  AddEmptyLine(text);
+}
+
+}  // namespace
+
+void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
+  SVG_AddPoint(text_, p, "");
+  SVG_AddLine(text_, "If isHollow Then");
+  SVG_AddLine(text_, "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW");
+  SVG_AddLine(text_, "Else");
+  SVG_AddLine(text_, "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED");
+  SVG_AddLine(text_, "End If");
+  AddEmptyLine(text_);
+}
+
+void TextConsumer::EndFigure(FigureEnd why) {
+  SVG_AddLine(text_, "sink.EndFigure( %D2D1_FIGURE_END_CLOSED )");
+  if (why == FigureEnd::kBeforeMove) AddEmptyLine(text_);
+}
+
+void TextConsumer::AddLine(const D2D1_POINT_2F& p) {
+  SVG_AddPoint(text_, p, "");
+  SVG_AddLine(text_, "sink.AddLine pa");
+  AddEmptyLine(text_);
+}
+
+void TextConsumer::AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+  SVG_AddPoint(text_, b.point1, "bez.point1");
+  SVG_AddPoint(text_, b.point2, "bez.point2");
+  SVG_AddPoint(text_, b.point3, "bez.point3");
+  SVG_AddLine(text_, "sink.AddBezier bez");
+  AddEmptyLine(text_);
+}
+
+void TextConsumer::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+  SVG_AddPoint(text_, q.point1, "qbez.point1");
+  SVG_AddPoint(text_, q.point2, "qbez.point2");
+  SVG_AddLine(text_, "sink.AddQuadraticBezier qbez");
+  AddEmptyLine(text_);
+}
+
+void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
+  SVG_AddValue(text_, a.size.width, "darc.size.width");
+  SVG_AddLine(text_, "darc.size.height = darc.size.width");
+  SVG_AddValue(text_, a.rotationAngle, "darc.rotationAngle");
+  SVG_AddLine(text_, a.arcSize == D2D1_ARC_SIZE_LARGE ? "darc.arcSize = %D2D1_ARC_SIZE_LARGE"
+                                                      : "darc.arcSize = %D2D1_ARC_SIZE_SMALL");
+  SVG_AddLine(text_, a.sweepDirection == D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE
+                         ? "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"
+                         : "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_CLOCKWISE");
+  SVG_AddPoint(text_, a.point, "darc.point");
+  SVG_AddLine(text_, "sink.AddArc darc");
+  AddEmptyLine(text_);
+}
+
+std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
+                      std::string_view figure_name) {
+  NameTag tag("SVGTOCOD");
+  std::string text;
+  if (scale == 0.0f) scale = 1.0f;
+
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens(path_data, tokens, count);
+
+  std::string name;
+  try {
+    name.assign(figure_name);
+  } catch (const std::bad_alloc&) {
+    RaiseRuntimeError(kOutOfMemory);
+  }
+  if (!name.empty()) UpperCaseAnsi(name.data(), 1);
+
+  // Roughly one line per token; the text grows by doubling past this.
+  try {
+    text.reserve(static_cast<std::size_t>(count) * 48 + 2048);
+  } catch (const std::exception&) {
+    // Growing as needed is fine.
+  }
+
+  AddHead(text, name);
+  TextConsumer consumer(text);
+  if (!WalkCommands(tokens, Normalisation{scale, offset_x, offset_y}, consumer)) {
+    return std::string();
+  }
+  AddTail(text, name);
+  return text;
+}
+
+}  // namespace pathinc

@@ -1,0 +1,40 @@
+// The include-file generator: the BASIC-dialect text of one include file, holding a Sub that
+// replays the figure into an ID2D1GeometrySink and a Function that creates the path geometry.
+//
+//   SvgToCode("M 0 0 L 10 0 L 10 10 Z", 0.1f, -5, -5, "wedge")
+//       -> "#Include This Once\r\n" ... "Sub WedgeFigure( sink As ..." ...
+//          "\tpa.x = center.x + -.5 * fSize.width\r\n" ... "End Function\r\n\r\n"
+//   SvgToCode("M 0 0 Z 5 5", 1, 0, 0, "x") -> ""   ("5" stands where a command is expected)
+//   SvgToCode("", 1, 0, 0, "x")            -> ""
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "codegen/emitters.h"
+#include "pathdata/command_walk.h"
+
+namespace pathinc {
+
+// The text for `path_data` under the normalisation (scale 0 stands for 1), with the Sub
+// <Name>Figure and the Function Create<Name>Path, <Name> being `figure_name` with its first
+// character upper-cased. Empty when generation stopped at a token that is no command.
+std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
+                      std::string_view figure_name);
+
+// Writes the walk's events as the statements of the generated Sub.
+class TextConsumer {
+ public:
+  explicit TextConsumer(std::string& text) : text_(text) {}
+  void BeginFigure(const D2D1_POINT_2F& p);
+  void EndFigure(FigureEnd why);
+  void AddLine(const D2D1_POINT_2F& p);
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b);
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q);
+  void AddArc(const D2D1_ARC_SEGMENT& a);
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace pathinc

@@ -1,0 +1,191 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "driver/file_errors.h"
+#include "driver/host_files.h"
+#include "runtime/errors.h"
+
+namespace pathinc {
+namespace {
+
+constexpr char kInputFolder[] = "input";
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool EndsWithTxt(std::string_view name) {
+  constexpr std::string_view kSuffix = ".TXT";
+  if (name.size() < kSuffix.size()) return false;
+  std::string_view tail = name.substr(name.size() - kSuffix.size());
+  for (std::size_t i = 0; i < kSuffix.size(); ++i) {
+    if (AsciiUpper(tail[i]) != kSuffix[i]) return false;
+  }
+  return true;
+}
+
+// Ascending byte order after ASCII upper-casing; ties by the raw bytes.
+bool ProcessedBefore(const std::string& a, const std::string& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char ua = static_cast<unsigned char>(AsciiUpper(a[i]));
+    unsigned char ub = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (ua != ub) return ua < ub;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void RaiseForErrno(int errno_value, FileAccess access) {
+  RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
+}
+
+}  // namespace
+
+std::string InputFilePath(std::string_view file_name) {
+  std::string path = kInputFolder;
+  path += '/';
+  path += file_name;
+  return path;
+}
+
+std::string OutputFilePath(std::string_view figure_name) {
+  std::string path = "output/";
+  path += figure_name;
+  path += ".inc";
+  return path;
+}
+
+struct InputSearch::State {
+  std::vector<std::string> names;
+  std::size_t next = 0;
+};
+
+InputSearch::InputSearch() : state_(std::make_unique<State>()) {
+  DIR* dir = ::opendir(kInputFolder);
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (!EndsWithTxt(name)) continue;
+    std::string name_text(name);
+    if (!IsRegularFile(InputFilePath(name_text))) continue;
+    state_->names.push_back(std::move(name_text));
+  }
+  ::closedir(dir);
+  std::sort(state_->names.begin(), state_->names.end(), ProcessedBefore);
+}
+
+InputSearch::~InputSearch() = default;
+
+bool InputSearch::Next(std::string& name) {
+  if (state_->next >= state_->names.size()) return false;
+  name = std::move(state_->names[state_->next++]);
+  return true;
+}
+
+void DataFile::OpenForReading(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    RaiseForErrno(errno, FileAccess::kRead);
+    return;
+  }
+  handle_ = fd;
+}
+
+void DataFile::OpenForWriting(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    RaiseForErrno(errno, FileAccess::kCreate);
+    return;
+  }
+  handle_ = fd;
+}
+
+void DataFile::ReadLine(std::string& line) {
+  line.clear();
+  if (!is_open()) {
+    RaiseRuntimeError(kBadFileNameOrNumber);
+    return;
+  }
+  const int fd = static_cast<int>(handle_);
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> chunk;
+  try {
+    chunk.resize(kChunk);
+  } catch (const std::bad_alloc&) {
+    RaiseRuntimeError(kOutOfMemory);
+    return;
+  }
+  bool first = true;
+  for (;;) {
+    ssize_t got = ::read(fd, chunk.data(), kChunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      line.clear();
+      RaiseForErrno(error, FileAccess::kOther);
+      return;
+    }
+    if (got == 0) {
+      if (first) RaiseRuntimeError(kInputPastEnd);
+      return;
+    }
+    if (first && chunk[0] == 26) {
+      RaiseRuntimeError(kInputPastEnd);
+      return;
+    }
+    first = false;
+    std::string_view data(chunk.data(), static_cast<std::size_t>(got));
+    std::size_t end = data.find_first_of(std::string_view("\r\x1a", 2));
+    try {
+      line.append(data.substr(0, end));
+    } catch (const std::exception&) {
+      line.clear();
+      RaiseRuntimeError(kOutOfMemory);
+      return;
+    }
+    if (end != std::string_view::npos) return;
+  }
+}
+
+void DataFile::Write(std::string_view bytes) {
+  if (!is_open()) {
+    RaiseRuntimeError(kBadFileNameOrNumber);
+    return;
+  }
+  const int fd = static_cast<int>(handle_);
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      RaiseForErrno(errno, FileAccess::kOther);
+      return;
+    }
+    if (put == 0) {
+      RaiseRuntimeError(kDiskFull);
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void DataFile::Close() {
+  if (!is_open()) return;
+  ::close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
+}
+
+}  // namespace pathinc

@@ -1,0 +1,27 @@
+#include "pathdata/path_builder.h"
+
+#include "d2d/d2d_helper.h"
+#include "runtime/errors.h"
+
+namespace pathinc {
+
+std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
+                       std::string_view path_data, float scale, float offset_x, float offset_y) {
+  NameTag tag("SVGTOPAT");
+  if (scale == 0.0f) scale = 1.0f;
+  if (!AnswersFactoryInterface(factory.Get())) return 0;
+  if (FAILED(factory->CreatePathGeometry(geometry.Put()))) return 0;
+  ComPtr<ID2D1GeometrySink> sink;
+  if (FAILED(geometry->Open(sink.Put()))) return 0;
+
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens(path_data, tokens, count);
+
+  SinkConsumer consumer(*sink.Get());
+  bool complete = WalkCommands(tokens, Normalisation{scale, offset_x, offset_y}, consumer);
+  sink->Close();
+  return complete ? -1 : 0;
+}
+
+}  // namespace pathinc

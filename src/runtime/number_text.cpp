@@ -1,0 +1,213 @@
+// Number text: a 32-bit float as a numeric literal of seven significant digits.
+//
+// The value is widened to the 80-bit extended format and scaled by a power of ten into an
+// 18-digit whole number; the first seven digits, rounded by the eighth alone, are then laid
+// out plainly or in scientific form. Every step of the scaling rounds to a 64-bit significand,
+// so the digits are those of extended-precision arithmetic, not of the exact decimal value.
+#include "runtime/number_text.h"
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "runtime/errors.h"
+
+namespace pathinc {
+namespace {
+
+static_assert(LDBL_MANT_DIG == 64, "number text needs the 80-bit extended format");
+
+// The exact small powers 10^0 to 10^7, picked by the low three bits of the scale.
+constexpr std::uint32_t kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// 10^8, 10^16, 10^32, ...: each the square of the one before, stored as the extended value
+// nearest to the power. 10^8 and 10^16 are exact and 10^32 is their product rounded once; a
+// float's scale never reaches past 10^32 (see kMaxScale), the rest complete the table.
+constexpr long double kLargePowers[10] = {1e8L,   1e16L,  1e32L,   1e64L,   1e128L,
+                                          1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
+
+// 10^k assembled as the scaling prescribes: the small power picked by the low three bits of k,
+// then multiplied by the large powers picked by the remaining bits, from the smallest up. Each
+// product rounds to a 64-bit significand, so the order of the factors is part of the result.
+constexpr long double AssemblePower(int k) {
+  long double power = static_cast<long double>(kSmallPowers[k & 7]);
+  int rest = k >> 3;
+  for (int i = 0; rest != 0; ++i, rest >>= 1) {
+    if ((rest & 1) != 0) power *= kLargePowers[i];
+  }
+  return power;
+}
+
+// Binary exponents of non-zero finite floats run from -149 (the smallest subnormal) to 127,
+// so the decimal estimate e runs from -45 to 38 and the scale 17 - e from -21 to 62.
+constexpr int kMinBinaryExponent = -149;
+constexpr int kMaxBinaryExponent = 127;
+
+// floor(b * log10 2) for the binary exponents of floats; the shift rounds towards minus infinity.
+constexpr int DecimalEstimate(int b) {
+  return (b * 19728) >> 16;
+}
+
+constexpr int kMinScale = 17 - DecimalEstimate(kMaxBinaryExponent);
+constexpr int kMaxScale = 17 - DecimalEstimate(kMinBinaryExponent);
+static_assert(DecimalEstimate(kMinBinaryExponent) == -45 && kMaxScale == 62);
+static_assert(DecimalEstimate(kMaxBinaryExponent) == 38 && kMinScale == -21);
+static_assert(DecimalEstimate(-1) == -1 && DecimalEstimate(-4) == -2);
+
+// The assembled 10^|scale| for every scale a float can need, indexed by |scale|.
+struct PowerTable {
+  long double power[kMaxScale + 1];
+};
+
+constexpr PowerTable MakePowerTable() {
+  PowerTable table{};
+  for (int k = 0; k <= kMaxScale; ++k) table.power[k] = AssemblePower(k);
+  return table;
+}
+
+constexpr PowerTable kPowers = MakePowerTable();
+static_assert(-kMinScale <= kMaxScale);
+
+// Rounds a value in [0, 2^63) to a whole number, to nearest with ties to even, and returns it
+// as an integer. Adding 2^63 leaves no fraction bits in the 64-bit significand, so the sum is
+// rounded to a whole number by the addition itself, and its significand is then 2^63 plus the
+// whole number.
+inline std::uint64_t RoundToWhole(long double x) {
+  const long double sum = x + 0x1p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &sum, sizeof significand);  // the low 8 bytes hold the significand
+  return significand - (std::uint64_t{1} << 63);
+}
+
+// Writes `count` decimal digits of `digits` (exactly that many, leading zeros included) to out.
+inline void WriteDigits(std::uint32_t digits, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+}
+
+// Writes the scientific form's exponent: its sign and its magnitude without leading zeros.
+inline char* WriteExponent(char sign, int magnitude, char* out) {
+  *out++ = 'E';
+  *out++ = sign;
+  int count = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+  WriteDigits(static_cast<std::uint32_t>(magnitude), count, out);
+  return out + count;
+}
+
+constexpr std::uint32_t kSevenDigitCarry = 10000000;                // 10^7: seven nines plus one
+constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000;  // 10^18
+constexpr std::uint64_t kTenDigitScale = 10000000000;               // 10^10
+
+}  // namespace
+
+std::size_t SingleToChars(float value, char* out) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const std::uint32_t biased = (bits >> 23) & 0xFF;
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+
+  // Zero of either sign and every NaN.
+  if ((biased == 0 && fraction == 0) || (biased == 0xFF && fraction != 0)) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+
+  std::uint32_t digits;  // d1..d7 read as a whole number, 10^6 <= digits < 10^7
+  int exponent;          // E: the magnitude is 0.d1d2...d7 times 10^E
+  if (biased == 0xFF) {
+    digits = 9999999;
+    exponent = 999;
+  } else {
+    // Binary exponent b: 2^b <= |value| < 2^(b+1).
+    const int b = biased != 0 ? static_cast<int>(biased) - 127
+                              : std::bit_width(fraction) - 1 + kMinBinaryExponent;
+    int e = DecimalEstimate(b);
+
+    // Scale the magnitude into [10^17, 2 * 10^18) and round it to a whole number.
+    const long double magnitude = static_cast<long double>(negative ? -value : value);
+    const int scale = 17 - e;
+    const long double scaled =
+        scale >= 0 ? magnitude * kPowers.power[scale] : magnitude / kPowers.power[-scale];
+    std::uint64_t whole = RoundToWhole(scaled);
+    if (whole >= kEighteenDigitLimit) {
+      whole = RoundToWhole(static_cast<long double>(whole) / 10);
+      ++e;
+    }
+    exponent = e + 1;
+
+    // Keep d1..d7; the eighth digit alone rounds them, a 5 only towards an odd d7.
+    const std::uint64_t eight = whole / kTenDigitScale;
+    digits = static_cast<std::uint32_t>(eight / 10);
+    const std::uint32_t d8 = static_cast<std::uint32_t>(eight % 10);
+    if (d8 > 5 || (d8 == 5 && (digits & 1) != 0)) {
+      if (++digits == kSevenDigitCarry) {
+        digits = kSevenDigitCarry / 10;
+        ++exponent;
+      }
+    }
+  }
+
+  // Drop the trailing zeros: m digits D remain.
+  int m = 7;
+  while (digits % 10 == 0) {
+    digits /= 10;
+    --m;
+  }
+
+  char* p = out;
+  *p++ = negative ? '-' : ' ';
+  const int x = exponent - m;  // D read as a whole number times 10^x is the value
+  if (x == 0) {
+    WriteDigits(digits, m, p);
+    p += m;
+  } else if (x > 0 && exponent <= 7) {
+    WriteDigits(digits, m, p);
+    p += m;
+    for (int i = 0; i < x; ++i) *p++ = '0';
+  } else if (x < 0 && m - exponent <= 7) {
+    if (exponent <= 0) {
+      *p++ = '.';
+      for (int i = 0; i < -exponent; ++i) *p++ = '0';
+      WriteDigits(digits, m, p);
+      p += m;
+    } else {
+      // The point goes after the first E digits.
+      WriteDigits(digits, m, p + 1);
+      for (int i = 0; i < exponent; ++i) p[i] = p[i + 1];
+      p[exponent] = '.';
+      p += m + 1;
+    }
+  } else {
+    // Scientific form: d1, then the point and d2..dm when there are more digits.
+    WriteDigits(digits, m, p + 1);
+    p[0] = p[1];
+    if (m > 1) {
+      p[1] = '.';
+      p += m + 1;
+    } else {
+      p += 1;
+    }
+    p = x > 0 ? WriteExponent('+', exponent - 1, p) : WriteExponent('-', 1 - exponent, p);
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+// A failed allocation of the result is run-time error 7; the text is short enough for the
+// string's own inline buffer, so this is not expected to happen.
+std::string SingleToText(float value) {
+  char text[kMaxNumberText];
+  const std::size_t length = SingleToChars(value, text);
+  try {
+    return std::string(text, length);
+  } catch (const std::bad_alloc&) {
+    RaiseRuntimeError(kOutOfMemory);
+    return std::string();
+  }
+}
+
+}  // namespace pathinc

@@ -1,0 +1,206 @@
+#include "codegen/generator.h"
+
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+#include "support/recording_d2d.h"
+#include "support/scripted_reporter.h"
+
+namespace pathinc {
+namespace {
+
+using testing::Golden;
+
+// The lines of a text without their "\r\n" ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The statements of the Sub: the lines between the head's eleven lines and "End Sub".
+std::vector<std::string> Body(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  EXPECT_GE(lines.size(), 11u + 16u);
+  if (lines.size() < 27) return {};
+  return std::vector<std::string>(lines.begin() + 11, lines.end() - 16);
+}
+
+const std::string kWedgeText = [] {
+  std::string file = Golden("wedge.inc");
+  return file.substr(0, file.size() - 2);  // the driver adds the last "\r\n"
+}();
+
+TEST(GeneratorTest, WedgeExampleByteForByte) {
+  testing::RecordingScope no_reports;
+  std::string text = SvgToCode("M 0 0 L 10 0 L 10 10 Z", 0.1f, -5.0f, -5.0f, "wedge");
+  EXPECT_EQ(text.size(), 1478u);
+  EXPECT_EQ(text, kWedgeText);
+  EXPECT_TRUE(no_reports.reporter.reports.empty());
+}
+
+TEST(GeneratorTest, SpellingsOfTheWedgeGiveTheSameText) {
+  for (const char* path : {"m 0 0 l 10 0 l 10 10 z", "F1 M 0 0 L 10 0 L 10 10 Z",
+                           "M0,0L10,0,10,10Z", "\tM 0 0 L 10 0 L 10 10 Z  "}) {
+    EXPECT_EQ(SvgToCode(path, 0.1f, -5.0f, -5.0f, "wedge"), kWedgeText) << path;
+  }
+}
+
+TEST(GeneratorTest, CurveExampleShowsEverySegmentKind) {
+  std::string text = SvgToCode(
+      "M 0 10 C 0 0 10 0 10 10 S 20 20 20 10 Q 15 0 10 0 T 5 5 0 0 A 5 30 1 0 10 10 Z", 0.1f,
+      -5.0f, -5.0f, "curve");
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 11u + 46u + 16u);
+  EXPECT_EQ(Body(text), Lines(Golden("curve_body.txt")));
+  EXPECT_EQ(lines[3].substr(0, 16), "Sub CurveFigure(");
+  EXPECT_EQ(lines[59].substr(0, 25), "Function CreateCurvePath(");
+  EXPECT_EQ(lines[67], "\tCurveFigure sink, center, fSize, isHollow");
+}
+
+TEST(GeneratorTest, PathsThatGiveTheEmptyText) {
+  struct Case {
+    const char* name;
+    const char* path_data;
+  };
+  const Case cases[] = {
+      {"empty data", ""},
+      {"blanks only", " \t, "},
+      {"number after Z", "M 0 0 Z 5 5"},
+      {"three blanks between commands leave an empty token",
+       "M 0 0 L 10 10 Z   M 5 5 L 20 20"},
+      {"+ ends the repetition", "L 1 2 +3 4"},
+      {"number after F1", "F1 5"},
+      {"line feed between commands", "Z\nM 0 0"},
+      {"unknown letter", "M 0 0 X 1 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SvgToCode(c.path_data, 1.0f, 0.0f, 0.0f, "x"), "") << c.name;
+  }
+}
+
+TEST(GeneratorTest, FigureStructure) {
+  const std::string kEnd = "\tsink.EndFigure( %D2D1_FIGURE_END_CLOSED )";
+  const std::vector<std::string> kBegin = {
+      "\tIf isHollow Then", "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW", "\tElse",
+      "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED", "\tEnd If", ""};
+  auto point = [](const char* name, const char* x, const char* y) {
+    return std::vector<std::string>{
+        std::string("\t") + name + ".x = center.x + " + x + " * fSize.width",
+        std::string("\t") + name + ".y = center.y + " + y + " * fSize.height"};
+  };
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    const char* path_data;
+    std::vector<std::string> body;
+  };
+  const Case cases[] = {
+      {"M with two pairs: two figures, one EndFigure", "M 0 0 10 10",
+       join({point("pa", " 0", " 0"), kBegin, point("pa", " 10", " 10"), kBegin, {kEnd}})},
+      {"second M ends the first figure with an empty line after",
+       "M 0 0 L 1 1 M 2 2",
+       join({point("pa", " 0", " 0"), kBegin, point("pa", " 1", " 1"), {"\tsink.AddLine pa", ""},
+             {kEnd, ""}, point("pa", " 2", " 2"), kBegin, {kEnd}})},
+      {"L alone: no BeginFigure, EndFigure at the end", "L 10 10",
+       join({point("pa", " 10", " 10"), {"\tsink.AddLine pa", "", kEnd}})},
+      {"Z Z", "Z Z", {kEnd, kEnd}},
+      {"H first takes the initial y 0", "H 5",
+       join({point("pa", " 5", " 0"), {"\tsink.AddLine pa", "", kEnd}})},
+      {"T is written as Q", "T 1 2 3 4",
+       join({point("qbez.point1", " 1", " 2"), point("qbez.point2", " 3", " 4"),
+             {"\tsink.AddQuadraticBezier qbez", "", kEnd}})},
+      {"arc flags 1 1", "A 5 30 1 1 10 10",
+       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+              "\tdarc.rotationAngle = 30", "\tdarc.arcSize = %D2D1_ARC_SIZE_LARGE",
+              "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"},
+             point("darc.point", " 10", " 10"),
+             {"\tsink.AddArc darc", "", kEnd}})},
+      {"arc flags 0.4 0.6 read as 0 and 1", "A 5 -30 0.4 0.6 10 10",
+       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+              "\tdarc.rotationAngle =-30", "\tdarc.arcSize = %D2D1_ARC_SIZE_SMALL",
+              "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"},
+             point("darc.point", " 10", " 10"),
+             {"\tsink.AddArc darc", "", kEnd}})},
+      {"arc flags 0 0", "A 5 0 0 0 1 1",
+       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+              "\tdarc.rotationAngle = 0", "\tdarc.arcSize = %D2D1_ARC_SIZE_SMALL",
+              "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_CLOCKWISE"},
+             point("darc.point", " 1", " 1"),
+             {"\tsink.AddArc darc", "", kEnd}})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Body(SvgToCode(c.path_data, 1.0f, 0.0f, 0.0f, "x")), c.body) << c.name;
+  }
+}
+
+TEST(GeneratorTest, NamesOfSubAndFunction) {
+  struct Case {
+    const char* figure;
+    const char* sub_line_start;
+    const char* function_line_start;
+    const char* call_line;
+  };
+  const Case cases[] = {
+      {"wedge", "Sub WedgeFigure(", "Function CreateWedgePath(", "\tWedgeFigure sink,"},
+      {"", "Sub Figure(", "Function CreatePath(", "\tFigure sink,"},
+      {"9lives", "Sub 9livesFigure(", "Function Create9livesPath(", "\t9livesFigure sink,"},
+      {"-x", "Sub -xFigure(", "Function Create-xPath(", "\t-xFigure sink,"},
+      {"\xe9t\xe9", "Sub \xe9t\xe9" "Figure(", "Function Create\xe9t\xe9Path(",
+       "\t\xe9t\xe9" "Figure sink,"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Lines(SvgToCode("Z", 1.0f, 0.0f, 0.0f, c.figure));
+    ASSERT_EQ(lines.size(), 11u + 1u + 16u);
+    EXPECT_EQ(lines[3].rfind(c.sub_line_start, 0), 0u) << lines[3];
+    EXPECT_EQ(lines[14].rfind(c.function_line_start, 0), 0u) << lines[14];
+    EXPECT_EQ(lines[22].rfind(c.call_line, 0), 0u) << lines[22];
+  }
+}
+
+TEST(GeneratorTest, MissingNumbersAreReportedAndTheTailStillFollows) {
+  testing::RecordingScope rec;
+  std::string text = SvgToCode("M 1 2 L 3", 1.0f, 0.0f, 0.0f, "x");
+  EXPECT_EQ(rec.reporter.Tags(), (std::vector<std::string>{"SVG_GETS"}));
+  std::vector<std::string> body = Body(text);
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ(body[body.size() - 5], "\tpa.x = center.x +  3 * fSize.width");
+  EXPECT_EQ(body[body.size() - 4], "\tpa.y = center.y +  0 * fSize.height");
+  EXPECT_EQ(Lines(text).back(), "");
+}
+
+// The sink calls that the text spells out are those the builder sends under the same
+// normalisation.
+TEST(GeneratorTest, TextReplaysTheBuildersSinkCalls) {
+  const char* paths[] = {
+      "M 0 10 C 0 0 10 0 10 10 S 20 20 20 10 Q 15 0 10 0 T 5 5 0 0 A 5 30 1 0 10 10 Z",
+      "M 1 2 3 4 L 5 6 7 8 H 9 10 V 11 12 Z Z L 1 1",
+      "S 5 5 6 6 C 0 0 1 1 2 2 S 1e3 -2.5 .5 7 Z M 3 3 A -4 370 2 -1 0 0 0 0 0 0 1 1",
+      "m 0.1 0.2 q 0.3 0.4 0.5 0.6 t 1e-3 2E-3 7 8 z m 1 1 h 2 v 3 z",
+      "F0 M 123456789 -0.000001 L 3.4028235e38 1e-45 L 1e39 -1e39",
+  };
+  const float normalisations[][3] = {{1, 0, 0}, {0.1f, -5, -5}, {0.00390625f, 12.5f, -1e3f}};
+  for (const char* path : paths) {
+    for (const auto& n : normalisations) {
+      std::string text = SvgToCode(path, n[0], n[1], n[2], "x");
+      testing::BuildResult built =
+          testing::BuildAndLog(path, n[0], n[1], n[2], testing::LogNumbers::kNumberText);
+      ASSERT_EQ(built.calls.back(), "Close");
+      built.calls.pop_back();
+      EXPECT_EQ(testing::ReadBackSinkCalls(text), built.calls) << path << " scale " << n[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pathinc

@@ -1,0 +1,202 @@
+// The whole program, run as a process on scratch folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/golden.h"
+#include "support/program_run.h"
+
+namespace pathinc {
+namespace {
+
+using testing::RunPathinc;
+using testing::ScratchFolder;
+using Headlines = std::vector<std::string>;
+
+const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
+
+TEST(DriverTest, WedgeFileByteForByte) {
+  ScratchFolder dir;
+  dir.Write("input/wedge.txt", kWedge + "\r\nanything after the first line is not read\r\n");
+  testing::RunResult run = RunPathinc(dir, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+  EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
+}
+
+TEST(DriverTest, ExamplesMatchTheirGoldenOutputs) {
+  ScratchFolder dir;
+  const std::string examples = std::string(PATHINC_SOURCE_DIR) + "/examples/input";
+  std::vector<std::string> expected;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    std::filesystem::copy_file(entry.path(), dir.At("input/" + entry.path().filename().string()));
+    std::string figure = entry.path().filename().string();
+    expected.push_back(figure.substr(0, figure.find('.')) + ".inc");
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_GE(expected.size(), 4u);
+  testing::RunResult run = RunPathinc(dir, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.List("output"), expected);
+  for (const std::string& name : expected) {
+    EXPECT_EQ(dir.Read("output/" + name), testing::Golden("examples/" + name)) << name;
+  }
+}
+
+TEST(DriverTest, FileNamesAndEnumeration) {
+  ScratchFolder dir;
+  dir.Write("input/a.b.txt", "M 0 0 L 1 1");
+  dir.Write("input/a.c.txt", kWedge);  // processed after a.b.txt: its text wins
+  dir.Write("input/.txt", kWedge);
+  dir.Write("input/Upper.TXT", kWedge);
+  dir.Write("input/notes.md", kWedge);
+  dir.Write("input/txt", kWedge);
+  std::filesystem::create_directory(dir.At("input/x.txt"));
+  ::mkfifo(dir.At("input/pipe.txt").c_str(), 0666);
+  std::filesystem::create_symlink("wedge-target", dir.At("input/dangling.txt"));
+  std::filesystem::create_symlink("a.c.txt", dir.At("input/link.txt"));
+  testing::RunResult run = RunPathinc(dir, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.List("output"),
+            (std::vector<std::string>{".inc", "Upper.inc", "a.inc", "link.inc"}));
+  EXPECT_EQ(dir.Read("output/a.inc"), testing::WedgeFileNamed("A"));
+  EXPECT_EQ(dir.Read("output/link.inc"), testing::WedgeFileNamed("Link"));
+  EXPECT_EQ(dir.Read("output/.inc"), testing::WedgeFileNamed(""));
+}
+
+TEST(DriverTest, FirstLineRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string same_as;  // path data giving the same output
+    Headlines reports;
+  };
+  const Case cases[] = {
+      {"CR LF ends the line", kWedge + "\r\nL 99 99\r\n", kWedge, {}},
+      {"CR alone ends the line", kWedge + "\rL 99 99", kWedge, {}},
+      {"byte 26 ends the line", kWedge + "\x1aL 99 99", kWedge, {}},
+      {"line feeds are part of the line", "M 0 0 L 10 0\nL 10 10 Z", "M 0 0 L 10 0\nL 10 10 Z",
+       {}},
+      {"leading CR gives empty path data", "\r\nM 0 0 L 1 1", "", {}},
+      {"a line of only CR", "\r", "", {}},
+      {"empty file", "", "", {"Untrapped Error #62 (Input past end)"}},
+      {"first byte 26", "\x1aM 0 0 L 1 1", "", {"Untrapped Error #62 (Input past end)"}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    dir.Write("input/f.txt", c.bytes);
+    testing::RunResult run = RunPathinc(dir, "\n");
+    EXPECT_EQ(run.exit_code, 0) << c.name;
+    EXPECT_EQ(run.Headlines(), c.reports) << c.name;
+
+    ScratchFolder reference;
+    reference.Write("input/f.txt", c.same_as);
+    RunPathinc(reference, "\n");
+    EXPECT_EQ(dir.Read("output/f.inc"), reference.Read("output/f.inc")) << c.name;
+  }
+}
+
+TEST(DriverTest, EmptyFileContinuedWritesOnlyTheLineEnd) {
+  ScratchFolder dir;
+  dir.Write("input/empty.txt", "");
+  testing::RunResult run = RunPathinc(dir, "ok\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err,
+            "Untrapped Error #62 (Input past end)\nhas occurred following execution of WINMAIN "
+            "\n\nPress OK to continue, Cancel to terminate\n[OK/Cancel]? ");
+  EXPECT_EQ(dir.Read("output/empty.inc"), "\r\n");
+}
+
+TEST(DriverTest, MissingOutputFolderReportsAndGoesOn) {
+  ScratchFolder dir;
+  std::filesystem::remove(dir.At("output"));
+  dir.Write("input/a.txt", kWedge);
+  dir.Write("input/b.txt", kWedge);
+  testing::RunResult run = RunPathinc(dir, "\n\n\n\n\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string missing = "Untrapped Error #76 (Path not found)";
+  const std::string no_file = "Untrapped Error #52 (Bad file name or number)";
+  EXPECT_EQ(run.Headlines(), (Headlines{missing, no_file, no_file, missing, no_file, no_file}));
+}
+
+TEST(DriverTest, UnreadableInputIsConvertedFromEmptyData) {
+  ScratchFolder dir;
+  dir.Write("input/locked.txt", kWedge);
+  ::chmod(dir.At("input/locked.txt").c_str(), 0);
+  dir.Write("input/open.txt", kWedge);
+  testing::RunResult run = RunPathinc(dir, "\n\n\n", "", /*as_nobody=*/true);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #70 (Permission denied)",
+                                        "Untrapped Error #52 (Bad file name or number)"}));
+  EXPECT_EQ(dir.Read("output/locked.inc"), "\r\n");
+  EXPECT_EQ(dir.Read("output/open.inc"), testing::WedgeFileNamed("Open"));
+}
+
+TEST(DriverTest, OutputOnAFullDeviceIsDiskFull) {
+  ScratchFolder dir;
+  dir.Write("input/full.txt", kWedge);
+  std::filesystem::create_symlink("/dev/full", dir.At("output/full.inc"));
+  testing::RunResult run = RunPathinc(dir, "\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #61 (Disk full)",
+                                        "Untrapped Error #61 (Disk full)"}));
+}
+
+TEST(DriverTest, CancelEndsTheRunWith255KeepingEarlierFiles) {
+  ScratchFolder dir;
+  dir.Write("input/a.txt", kWedge);
+  dir.Write("input/b.txt", "M 0 0 L 10");  // a number short
+  dir.Write("input/c.txt", kWedge);
+  testing::RunResult run = RunPathinc(dir, "c\n");
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #9 (Subscript/Pointer out of range)"}));
+  EXPECT_NE(run.err.find("execution of SVG_GETS"), std::string::npos);
+  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"a.inc"}));
+}
+
+TEST(DriverTest, EndOfInputAtAReportCancels) {
+  ScratchFolder dir;
+  dir.Write("input/b.txt", "M 0 0 L 10");
+  EXPECT_EQ(RunPathinc(dir, "").exit_code, 255);
+}
+
+TEST(DriverTest, ShortPathDataReportedByBuilderAndGenerator) {
+  ScratchFolder dir;
+  dir.Write("input/b.txt", "M 0 0 L 10");
+  testing::RunResult run = RunPathinc(dir, "\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.Headlines().size(), 2u);
+  EXPECT_TRUE(dir.Exists("output/b.inc"));
+}
+
+TEST(DriverTest, NoInputFolderIsANormalRun) {
+  ScratchFolder dir;
+  std::filesystem::remove(dir.At("input"));
+  testing::RunResult run = RunPathinc(dir, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(DriverTest, HelpAndVersionConvertNothing) {
+  ScratchFolder dir;
+  dir.Write("input/wedge.txt", kWedge);
+  testing::RunResult help = RunPathinc(dir, "", "--help");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("input/*.txt"), std::string::npos);
+  EXPECT_NE(help.out.find("[OK/Cancel]"), std::string::npos);
+  testing::RunResult version = RunPathinc(dir, "", "--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("pathinc ", 0), 0u);
+  EXPECT_TRUE(dir.List("output").empty());
+  testing::RunResult other = RunPathinc(dir, "", "--unknown something");
+  EXPECT_EQ(other.exit_code, 0);
+  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+}
+
+}  // namespace
+}  // namespace pathinc

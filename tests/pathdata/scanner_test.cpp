@@ -1,0 +1,565 @@
+#include "pathdata/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/errors.h"
+#include "support/scripted_reporter.h"
+
+namespace pathinc {
+namespace {
+
+using testing::RecordingScope;
+
+std::vector<std::string> ToVector(const TokenList& tokens) {
+  std::vector<std::string> result;
+  for (std::int32_t i = 0; i < tokens.count(); ++i) result.emplace_back(tokens[i]);
+  return result;
+}
+
+// Tokenises `text` and checks that the count it returns matches the list.
+std::vector<std::string> Tokenise(std::string_view text) {
+  TokenList tokens;
+  std::int32_t count = -7;
+  SVG_GetPathTokens(text, tokens, count);
+  EXPECT_EQ(count, tokens.count());
+  return ToVector(tokens);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokenising
+
+struct TokeniseCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const TokeniseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScannerTokens : public ::testing::TestWithParam<TokeniseCase> {};
+
+TEST_P(ScannerTokens, SplitsAsTheNormalisationDoes) {
+  const TokeniseCase& c = GetParam();
+  EXPECT_EQ(Tokenise(c.input), c.expected);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    ScannerEdgeCases, ScannerTokens,
+    ::testing::Values(
+        TokeniseCase{
+            "LowerCaseCommands", "m 10 20 l 30 40 z", {"M", "10", "20", "L", "30", "40", "Z"}},
+        TokeniseCase{"CommasAndLetters", "M10,20L30,40", {"M", "10", "20", "L", "30", "40"}},
+        TokeniseCase{
+            "EveryCommandLetter", "mlhvcqstaz", {"M", "L", "H", "V", "C", "Q", "S", "T", "A", "Z"}},
+        TokeniseCase{"MinusDoesNotSeparate", "M10-20", {"M", "10-20"}},
+        TokeniseCase{"SignsAndExponentsStayInside", "1E+5D-3 +2e", {"1E+5D-3", "+2E"}},
+        TokeniseCase{"FillRuleFirst", "F1M0,0", {"F1", "M", "0", "0"}},
+        TokeniseCase{"FillRuleLowerCase", "f0m1", {"F0", "M", "1"}},
+        TokeniseCase{"FillRuleInsideNumbers", "0F01F1", {"0", "F0", "1", "F1"}},
+        TokeniseCase{"FWithoutItsDigitIsOrdinary", "F2 FF0 1F F", {"F2", "F", "F0", "1F", "F"}},
+        TokeniseCase{"ThreeBlanksBeforeCommand", "10   L", {"10", "L"}},
+        TokeniseCase{"FourBlanksBeforeCommand", "10    L", {"10", "", "L"}},
+        TokeniseCase{"FourBlanksAfterCommand", "L    10", {"L", "", "10"}},
+        TokeniseCase{"TwoBlanksBetweenCommands", "Z  M", {"Z", "M"}},
+        TokeniseCase{"ThreeBlanksBetweenCommands", "Z   M", {"Z", "", "M"}},
+        TokeniseCase{"AdjacentCommands", "ZZ", {"Z", "Z"}},
+        TokeniseCase{
+            "FiveBlanksBeforeL", "M 10 10     L 20 20", {"M", "10", "10", "", "L", "20", "20"}},
+        TokeniseCase{"FourBlanksBetweenNumbers", "1    2", {"1", "2"}},
+        TokeniseCase{"FiveBlanksBetweenNumbers", "1     2", {"1", "", "2"}},
+        TokeniseCase{"EightBlanksBetweenNumbers", "1        2", {"1", "", "2"}},
+        TokeniseCase{"NineBlanksBetweenNumbers", "1         2", {"1", "", "", "2"}},
+        TokeniseCase{"DoubleComma", "1,,2", {"1", "2"}},
+        TokeniseCase{"FiveMixedBlanks", "1, , ,2", {"1", "", "2"}},
+        TokeniseCase{"FiveTabs", "1\t\t\t\t\t2", {"1", "", "2"}},
+        TokeniseCase{"EmptyText", "", {""}}, TokeniseCase{"BlanksOnly", " \t, ,\t,,   ", {""}},
+        TokeniseCase{"LeadingAndTrailingRunsVanish", "          M 1          ", {"M", "1"}},
+        TokeniseCase{"LineFeedBetweenCommands", "Z\nM 0 0", {"Z", "\n", "M", "0", "0"}},
+        TokeniseCase{"LineFeedJoinsNumbers", "10\n20 5", {"10\n20", "5"}},
+        TokeniseCase{"CarriageReturnIsNoBlank", " \r\n1\r ", {"\r\n1\r"}},
+        TokeniseCase{"NulIsOrdinary",
+                     "1\0"
+                     "2 3"s,
+                     {"1\0"
+                      "2"s,
+                      "3"}},
+        TokeniseCase{"HighBytesUnchanged", "\xe9m\xff\xb5", {"\xe9", "M", "\xff\xb5"}},
+        TokeniseCase{"OtherLettersUpperCased", "1px,2e3", {"1PX", "2E3"}}),
+    [](const ::testing::TestParamInfo<TokeniseCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ScannerList, TokensViewTheListsOwnCopy) {
+  std::string text = "m1,2z";
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens(text, tokens, count);
+  text.assign(text.size(), '#');
+  EXPECT_EQ(ToVector(tokens), (std::vector<std::string>{"M", "1", "2", "Z"}));
+}
+
+TEST(ScannerList, ANewCallDiscardsTheOldTokens) {
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens("M 1 2 L 3 4 L 5 6 Z", tokens, count);
+  ASSERT_EQ(count, 10);
+  SVG_GetPathTokens("", tokens, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ToVector(tokens), std::vector<std::string>{""});
+  SVG_GetPathTokens("h 7", tokens, count);
+  EXPECT_EQ(ToVector(tokens), (std::vector<std::string>{"H", "7"}));
+}
+
+TEST(ScannerList, LongInputsAreScannedInOnePass) {
+  // 4 MB of commands, then a run of four million blanks (999999 empty tokens).
+  const std::string unit = "m10,20l30 40z\t";
+  std::string text;
+  const int repeats = 300000;
+  text.reserve(unit.size() * repeats + 4000010);
+  for (int i = 0; i < repeats; ++i) text += unit;
+  text += "1";
+  text.append(4000000, ' ');
+  text += "2";
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens(text, tokens, count);
+  ASSERT_EQ(count, repeats * 7 + 1 + 999999 + 1);
+  EXPECT_EQ(tokens[7 * 1234 + 2], "20");
+  EXPECT_EQ(tokens[repeats * 7 - 1], "Z");
+  EXPECT_EQ(tokens[repeats * 7], "1");
+  EXPECT_EQ(tokens[repeats * 7 + 1], "");
+  EXPECT_EQ(tokens[count - 2], "");
+  EXPECT_EQ(tokens[count - 1], "2");
+}
+
+class ScannerLimits : public ::testing::Test {
+ protected:
+  std::vector<std::string> Scan(std::string_view text, TokenListLimits limits) {
+    TokenList tokens;
+    std::int32_t count = -1;
+    GetPathTokensWithin(text, tokens, count, limits);
+    EXPECT_EQ(count, tokens.count());
+    return ToVector(tokens);
+  }
+  RecordingScope scope_;
+};
+
+TEST_F(ScannerLimits, WithinTheBoundsNothingIsReported) {
+  EXPECT_EQ(Scan("1 2 3", {5, 3}), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(scope_.reporter.reports.empty());
+}
+
+TEST_F(ScannerLimits, TooManyTokensIsOutOfMemory) {
+  EXPECT_EQ(Scan("1 2 3 4", {100, 3}), std::vector<std::string>{""});
+  EXPECT_EQ(Scan("1" + std::string(20, ' ') + "2", {100, 3}), std::vector<std::string>{""});
+  EXPECT_EQ(scope_.reporter.reports,
+            std::vector<std::string>(2, ComposeReport(kOutOfMemory, "SVG_GETP")));
+}
+
+TEST_F(ScannerLimits, TooLongATextIsOutOfMemory) {
+  EXPECT_EQ(Scan("12345", {4, 100}), std::vector<std::string>{""});
+  EXPECT_EQ(scope_.reporter.Tags(), std::vector<std::string>{"SVG_GETP"});
+  EXPECT_EQ(scope_.reporter.Headlines(),
+            std::vector<std::string>{"Untrapped Error #7 (Out of memory)"});
+}
+
+TEST_F(ScannerLimits, AFailedCallStillDiscardsTheOldList) {
+  TokenList tokens;
+  std::int32_t count = 0;
+  GetPathTokensWithin("M 1 2", tokens, count, {100, 100});
+  ASSERT_EQ(count, 3);
+  GetPathTokensWithin("1 2 3 4", tokens, count, {100, 2});
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ToVector(tokens), std::vector<std::string>{""});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Token numbers
+
+struct NumberCase {
+  const char* name;
+  std::string token;
+  long double expected;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TokenNumberTable : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TokenNumberTable, ConvertsExactly) {
+  const NumberCase& c = GetParam();
+  const long double actual = TokenNumber(c.token);
+  EXPECT_EQ(actual, c.expected) << "token \"" << c.token << "\"";
+  EXPECT_EQ(std::signbit(actual), std::signbit(c.expected)) << "token \"" << c.token << "\"";
+}
+
+constexpr long double kTwoTo127 = 0x1p127L;  // 1.7014118346046923E+38
+// 10^4931 composed as the conversion composes it: 10^3 * 10^64 * 10^256 * 10^512 * 10^4096.
+constexpr long double kTenTo4931 = 1e3L * 1e64L * 1e256L * 1e512L * 1e4096L;
+
+INSTANTIATE_TEST_SUITE_P(
+    TokenNumberRules, TokenNumberTable,
+    ::testing::Values(
+        // The worked examples.
+        NumberCase{"Whole", "10", 10.0L}, NumberCase{"Negative", "-2.5", -2.5L},
+        NumberCase{"NoWholePart", ".5", 0.5L}, NumberCase{"NoFraction", "5.", 5.0L},
+        NumberCase{"Plus", "+7", 7.0L}, NumberCase{"NegativeExponent", "1.5E-3", 0.0015L},
+        NumberCase{"ExponentD", "2D2", 200.0L}, NumberCase{"BareExponentLetter", "1E", 1.0L},
+        NumberCase{"MinusEndsNumber", "10-5", 10.0L}, NumberCase{"SecondPointEnds", "1.5.5", 1.5L},
+        NumberCase{"PointEndsExponent", "1.2E3.4", 1200.0L}, NumberCase{"LetterEnds", "3PX", 3.0L},
+        NumberCase{"Empty", "", 0.0L}, NumberCase{"PointOnly", ".", 0.0L},
+        NumberCase{"ExponentOnly", "E5", 0.0L}, NumberCase{"MinusOnly", "-", -0.0L},
+        NumberCase{"DoubleMinus", "--5", -0.0L}, NumberCase{"MinusZero", "-0", -0.0L},
+        NumberCase{"TwentyDigits", "12345678901234567890", 12345678901234567800.0L},
+        NumberCase{"HugeExponent", "1E5000", kTwoTo127},
+        NumberCase{"TinyExponent", "1E-5000", 0.0L}, NumberCase{"OctalO", "&O17", 15.0L},
+        NumberCase{"OctalBare", "&17", 15.0L}, NumberCase{"Binary", "&B101", 5.0L},
+        NumberCase{"Octal16BitNegative", "&O177777", -1.0L},
+        NumberCase{"OctalLeadingZero", "&O0177777", 65535.0L},
+        NumberCase{"OctalAmpersand", "&O177777&", 65535.0L},
+        NumberCase{"OctalQuestion", "&O177777?", 65535.0L},
+        NumberCase{"Octal32BitNegative", "&O37777777777", -1.0L},
+        NumberCase{"OctalDoubleAmpersand", "&O37777777777&&", 4294967295.0L},
+        NumberCase{"OctalNoDigits", "&O", 0.0L}, NumberCase{"OctalBadDigit", "&9", 0.0L},
+        NumberCase{"AmpersandOnly", "&", 0.0L},
+        // Leading blanks, line ends and letters.
+        NumberCase{"LeadingWhitespace", " \t\r\n-3", -3.0L},
+        NumberCase{"TrailingLineFeed", "7\r\n", 7.0L},
+        NumberCase{"LowerCaseExponents", "2e2", 200.0L}, NumberCase{"LowerD", "2d+2", 200.0L},
+        NumberCase{"ExponentSignOnly", "1E-", 1.0L}, NumberCase{"PlusOnly", "+", 0.0L},
+        NumberCase{"MinusPointZero", "-.0E7", -0.0L}, NumberCase{"BlanksOnly", "  ", 0.0L},
+        NumberCase{"ZeroTimesHugePower", "0E5000", 0.0L},
+        NumberCase{"MinusZeroTimesHugePower", "-0.000E5000", -0.0L},
+        // 18 significant digits, later ones dropped without rounding.
+        NumberCase{"Nines", "99999999999999999999", 99999999999999999900.0L},
+        NumberCase{"LeadingZerosNotSignificant", "0000000000001234567890123456789",
+                   1234567890123456780.0L},
+        NumberCase{"FractionTruncated", "0.1234567890123456789", 123456789012345678.0L / 1e18L},
+        NumberCase{"DroppedDigitsMoveThePoint", "1000000000000000000000000000000E-30", 1.0L},
+        NumberCase{"SmallFraction", "0.0000000000000000000001", 1e-22L},
+        // The range limits, decided on the decimal magnitude.
+        NumberCase{"AtUpperLimit", "1E4932", kTwoTo127},
+        NumberCase{"AtUpperLimitFraction", "0.1E4933", kTwoTo127},
+        NumberCase{"AtUpperLimitTwoDigits", "10E4931", kTwoTo127},
+        NumberCase{"NegativeHuge", "-1E5000", -kTwoTo127},
+        NumberCase{"ExponentCapped", "1E99999999999999999999999", kTwoTo127},
+        NumberCase{"JustBelowUpperLimit", "9.99E4931",
+                   999.0L * (10.0L * 1e64L * 1e256L * 1e512L * 1e4096L)},
+        NumberCase{"LargestSinglePower", "1E4931", kTenTo4931},
+        NumberCase{"BelowLowerLimit", "0.99E-4933", 0.0L},
+        NumberCase{"NegativeBelowLowerLimit", "-1E-99999", -0.0L},
+        NumberCase{"TwoStepDivision", "123456789012345678E-4950",
+                   123456789012345678.0L / kTenTo4931 / 1e19L},
+        // Based whole numbers.
+        NumberCase{"BinaryNoDigits", "&B", 0.0L}, NumberCase{"BinaryBadDigit", "&B2", 0.0L},
+        NumberCase{"BinaryStopsAtOtherDigit", "&B1012", 5.0L},
+        NumberCase{"BasedAfterBlanks", " \r&O17X", 15.0L},
+        NumberCase{"SignBeforeAmpersand", "-&O17", -0.0L},
+        NumberCase{"OctalFromZero", "&0177777", 65535.0L},
+        NumberCase{"Octal2To15", "&O100000", -32768.0L},
+        NumberCase{"Octal2To15Ampersand", "&O100000&", 32768.0L},
+        NumberCase{"Octal2To15Minus1", "&O77777", 32767.0L},
+        NumberCase{"Octal16BitDoubleAmpersand", "&O177777&&", 65535.0L},
+        NumberCase{"Octal2To31", "&O20000000000", -2147483648.0L},
+        NumberCase{"Octal2To31Ampersand", "&O20000000000&", -2147483648.0L},
+        NumberCase{"Octal2To31DoubleAmpersand", "&O20000000000&&", 2147483648.0L},
+        NumberCase{"Octal2To32", "&O40000000000", 4294967296.0L},
+        NumberCase{"Octal64Bits", "&O1777777777777777777777", -1.0L},
+        NumberCase{"Octal64BitsQuestion", "&O1777777777777777777777?", 0.0L},
+        NumberCase{"Octal63BitsQuestion", "&O777777777777777777777?", 9223372036854775807.0L},
+        NumberCase{"Octal66Bits", "&O7777777777777777777777", 0.0L},
+        NumberCase{"Binary64Ones", "&B" + std::string(64, '1'), -1.0L},
+        NumberCase{"Binary65Ones", "&B" + std::string(65, '1'), 0.0L},
+        NumberCase{"BinaryLeadingZerosDoNotCount", "&B0" + std::string(64, '1'), -1.0L}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+TEST(TokenNumberPowers, LargePowersAreCorrectlyRounded) {
+  for (int k = 8; k <= 4096; k *= 2) {
+    const std::string token = "1E" + std::to_string(k);
+    EXPECT_EQ(TokenNumber(token), std::strtold(token.c_str(), nullptr)) << token;
+  }
+}
+
+TEST(TokenNumberPowers, ExactPowersGiveCorrectlyRoundedValues) {
+  // Up to 18 digits and a power of ten of at most 27 either way: one operation on exact
+  // operands, so the result is the correctly rounded decimal value.
+  std::mt19937 random(20240611);
+  for (int n = 0; n < 20000; ++n) {
+    const int length = 1 + static_cast<int>(random() % 18);
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    for (int i = 1; i < length; ++i) digits += static_cast<char>('0' + random() % 10);
+    const int point = static_cast<int>(random() % (length + 1));
+    const int power = static_cast<int>(random() % 55) - 27;
+    const int exponent = power + (length - point);
+    std::string token = random() % 2 ? "-" : "";
+    token += digits.substr(0, point) + "." + digits.substr(point);
+    token += (random() % 2 ? "E" : "D") + std::to_string(exponent);
+    std::string c_form = token;
+    c_form[c_form.find_first_of("ED")] = 'e';
+    EXPECT_EQ(TokenNumber(token), std::strtold(c_form.c_str(), nullptr)) << token;
+  }
+}
+
+TEST(TokenNumberPowers, SmallestValuesStayNonZero) {
+  const long double smallest = TokenNumber("1E-4933");
+  EXPECT_GT(smallest, 0.0L);
+  EXPECT_LT(smallest, 1e-4932L);
+  EXPECT_EQ(TokenNumber("0.000001E-4927"), smallest);
+}
+
+TEST(TokenNumberBounds, NeverReadsPastTheView) {
+  // The view ends before the exponent, the digits and the suffix that follow in memory.
+  const std::string backing = "12E5 &O177777& 1.5";
+  EXPECT_EQ(TokenNumber(std::string_view(backing).substr(0, 3)), 12.0L);
+  EXPECT_EQ(TokenNumber(std::string_view(backing).substr(0, 1)), 1.0L);
+  EXPECT_EQ(TokenNumber(std::string_view(backing).substr(5, 8)), -1.0L);
+  EXPECT_EQ(TokenNumber(std::string_view(backing).substr(15, 2)), 1.0L);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+
+class ReadersTest : public ::testing::Test {
+ protected:
+  void Load(std::string_view text) {
+    std::int32_t count = 0;
+    SVG_GetPathTokens(text, tokens_, count);
+  }
+  const std::vector<std::string>& Reports() const { return scope_.reporter.reports; }
+
+  RecordingScope scope_;
+  TokenList tokens_;
+};
+
+struct SingleCase {
+  const char* name;
+  const char* token;
+  float offset;
+  float scale;
+  float expected;
+};
+
+void PrintTo(const SingleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadersSingle : public ReadersTest, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(ReadersSingle, StoresTheExtendedProductRoundedOnce) {
+  const SingleCase& c = GetParam();
+  Load(std::string("M ") + c.token);
+  std::int32_t index = 0;
+  float value = -123.0f;
+  SVG_GetSingle(index, tokens_, c.offset, c.scale, value);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(value, c.expected);
+  EXPECT_TRUE(Reports().empty());
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadersValues, ReadersSingle,
+    ::testing::Values(SingleCase{"OffsetThenScale", "10", 5.0f, 0.5f, 7.5f},
+                      // A float sum would lose the 1 before the scaling.
+                      SingleCase{"SumKeptInExtended", "16777216", 1.0f, 0.75f, 12582913.0f},
+                      // Just above a float tie; a double in between would round onto the tie.
+                      SingleCase{"NoDoubleIntermediate", "16777217.0000000018", 0.0f, 1.0f,
+                                 16777218.0f},
+                      SingleCase{"BeyondFloatRange", "1E40", 0.0f, 1.0f, kInfinity},
+                      SingleCase{"BeyondFloatRangeNegative", "-1E40", 0.0f, 1.0f, -kInfinity},
+                      SingleCase{"OverflowValue", "1E5000", 0.0f, 1.0f, 1.7014118346046923e38f},
+                      SingleCase{"OffsetOnEmptyNumber", "PX", -2.0f, 4.0f, -8.0f}),
+    [](const ::testing::TestParamInfo<SingleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReadersTest, ReadingPastTheEndReportsAndReadsZero) {
+  Load("5");
+  std::int32_t index = 0;  // names the last token
+  float value = -1.0f;
+  SVG_GetSingle(index, tokens_, 2.0f, 3.0f, value);
+  EXPECT_EQ(value, 6.0f);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(Reports(), std::vector<std::string>{ComposeReport(kSubscriptOutOfRange, "SVG_GETS")});
+  SVG_GetSingle(index, tokens_, 2.0f, 3.0f, value);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(Reports().size(), 2u);
+}
+
+TEST_F(ReadersTest, ReadingBeforeTheStartReports) {
+  Load("5");
+  std::int32_t index = -2;
+  float value = -1.0f;
+  SVG_GetSingle(index, tokens_, 1.0f, 1.0f, value);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_EQ(scope_.reporter.Tags(), std::vector<std::string>{"SVG_GETS"});
+}
+
+TEST_F(ReadersTest, GetLongPastTheEndNamesItsOwnTag) {
+  Load("1");
+  std::int32_t index = 0;
+  std::int32_t value = -1;
+  SVG_GetLong(index, tokens_, 2.5f, 1.0f, value);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(Reports(), std::vector<std::string>{ComposeReport(kSubscriptOutOfRange, "SVG_GETL")});
+}
+
+TEST_F(ReadersTest, GetPointPastTheEndReportsForTheMissingNumber) {
+  Load("M 1");
+  std::int32_t index = 0;
+  D2D1_POINT_2F point{-1.0f, -1.0f};
+  SVG_GetPoint(index, tokens_, 1.0f, 3.0f, 2.0f, point);
+  EXPECT_EQ(point.x, 4.0f);
+  EXPECT_EQ(point.y, 6.0f);
+  EXPECT_EQ(index, 2);  // the count
+  EXPECT_EQ(scope_.reporter.Tags(), std::vector<std::string>{"SVG_GETS"});
+}
+
+struct LongCase {
+  const char* token;
+  float offset;
+  std::int32_t expected;
+};
+
+TEST_F(ReadersTest, GetLongRoundsToEvenAndKeepsTheLow32Bits) {
+  const std::vector<LongCase> cases = {
+      {"0.5", 0.0f, 0},
+      {"1.5", 0.0f, 2},
+      {"2.5", 0.0f, 2},
+      {"1", 0.0f, 1},
+      {"-1", 0.0f, -1},
+      {"-1.5", 0.0f, -2},
+      {"-2.5", 0.0f, -2},
+      {"-0.5", 0.0f, 0},
+      {"2", 0.5f, 2},
+      {"3", 0.5f, 4},
+      {"2.50000001", 0.0f, 3},
+      {"4294967301", 0.0f, 5},            // 2^32 + 5
+      {"4294967295", 0.0f, -1},           // 2^32 - 1
+      {"2147483648", 0.0f, INT32_MIN},    // 2^31
+      {"9223372036854775807", 0.0f, -8},  // truncated to 2^63 - 8, still in range
+      {"-9223372036854775808", 0.0f, 8},  // -(2^63 - 8)
+      {"1E19", 0.0f, 0},                  // beyond the 64-bit range
+      {"-9.3E18", 0.0f, 0},
+      {"1E5000", 0.0f, 0},
+  };
+  std::string text;
+  for (const LongCase& c : cases) text += std::string(c.token) + " ";
+  Load(text);
+  std::int32_t index = -1;
+  for (const LongCase& c : cases) {
+    std::int32_t value = 12345;
+    SVG_GetLong(index, tokens_, c.offset, 1.0f, value);
+    EXPECT_EQ(value, c.expected) << c.token << " + " << c.offset;
+  }
+  EXPECT_EQ(index + 1, static_cast<std::int32_t>(cases.size()));
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ReadersTest, GetLongOfNotANumberIsZero) {
+  Load("1");
+  std::int32_t index = -1;
+  std::int32_t value = 12345;
+  SVG_GetLong(index, tokens_, kInfinity, 0.0f, value);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(ReadersTest, PointReadersConsumeTheirTokensAndCopyTheCurrentPoint) {
+  Load("L 1 2 3 4");
+  std::int32_t index = 0;
+  D2D1_POINT_2F point{};
+  SVG_GetPoint(index, tokens_, 10.0f, 20.0f, 2.0f, point);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(point.x, 22.0f);
+  EXPECT_EQ(point.y, 44.0f);
+
+  const D2D1_POINT_2F current{7.0f, 8.0f};
+  SVG_GetX(index, tokens_, 10.0f, 1000.0f, 2.0f, point, current);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(point.x, 26.0f);
+  EXPECT_EQ(point.y, 8.0f);
+
+  SVG_GetY(index, tokens_, 1000.0f, 20.0f, 2.0f, point, current);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(point.x, 7.0f);
+  EXPECT_EQ(point.y, 48.0f);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ReadersTest, PointReadersAcceptThePointAsTheCurrentPoint) {
+  Load("3 4");
+  std::int32_t index = -1;
+  D2D1_POINT_2F point{7.0f, 8.0f};
+  SVG_GetX(index, tokens_, 0.0f, 0.0f, 1.0f, point, point);
+  EXPECT_EQ(point.x, 3.0f);
+  EXPECT_EQ(point.y, 8.0f);
+  SVG_GetY(index, tokens_, 0.0f, 0.0f, 1.0f, point, point);
+  EXPECT_EQ(point.x, 3.0f);
+  EXPECT_EQ(point.y, 4.0f);
+}
+
+TEST(ReadersBookkeeping, NoPriorAndPriorSetTheFigureState) {
+  std::int32_t open = 0;
+  D2D1_POINT_2F prior{-1.0f, -1.0f};
+  D2D1_POINT_2F current{-2.0f, -2.0f};
+  SVG_NoPrior(D2D1_POINT_2F{1.0f, 2.0f}, open, prior, current);
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(current.x, 1.0f);
+  EXPECT_EQ(current.y, 2.0f);
+  EXPECT_EQ(prior.x, 1.0f);
+  EXPECT_EQ(prior.y, 2.0f);
+
+  open = 0;
+  SVG_Prior(D2D1_POINT_2F{5.0f, 6.0f}, D2D1_POINT_2F{3.0f, 4.0f}, open, prior, current);
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(current.x, 5.0f);
+  EXPECT_EQ(current.y, 6.0f);
+  EXPECT_EQ(prior.x, 3.0f);
+  EXPECT_EQ(prior.y, 4.0f);
+}
+
+TEST(ReadersBookkeeping, CopiesRunInOrderWhenArgumentsShareAVariable) {
+  std::int32_t open = 0;
+  D2D1_POINT_2F prior{1.0f, 2.0f};
+  D2D1_POINT_2F current{3.0f, 4.0f};
+  // current = prior, then prior = current.
+  SVG_NoPrior(prior, open, prior, current);
+  EXPECT_EQ(current.x, 1.0f);
+  EXPECT_EQ(current.y, 2.0f);
+  EXPECT_EQ(prior.x, 1.0f);
+  EXPECT_EQ(prior.y, 2.0f);
+
+  // The end point is the prior control point: current takes it before prior is overwritten.
+  prior = {5.0f, 6.0f};
+  SVG_Prior(prior, D2D1_POINT_2F{7.0f, 8.0f}, open, prior, current);
+  EXPECT_EQ(current.x, 5.0f);
+  EXPECT_EQ(current.y, 6.0f);
+  EXPECT_EQ(prior.x, 7.0f);
+  EXPECT_EQ(prior.y, 8.0f);
+
+  // The control point is the current point: it is read after current became the end point.
+  current = {1.0f, 1.0f};
+  SVG_Prior(D2D1_POINT_2F{9.0f, 10.0f}, current, open, prior, current);
+  EXPECT_EQ(current.x, 9.0f);
+  EXPECT_EQ(prior.x, 9.0f);
+  EXPECT_EQ(prior.y, 10.0f);
+}
+
+}  // namespace
+}  // namespace pathinc
