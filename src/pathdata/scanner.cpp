@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
+#include "runtime/upper_case.h"
 
 namespace pathinc {
 
@@ -43,16 +44,9 @@ enum ByteClass : std::uint8_t {
   kLetterF = 3,  // F or f: a command when "0" or "1" follows
 };
 
-constexpr std::array<unsigned char, 256> MakeUpperTable() {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  }
-  return table;
-}
-
-constexpr std::array<ByteClass, 256> MakeClassTable() {
-  constexpr std::array<unsigned char, 256> upper = MakeUpperTable();
+// Byte classes follow the host's upper-casing, so that a byte whose upper-case form is a
+// command letter is a command.
+std::array<ByteClass, 256> MakeClassTable(const UpperTable& upper) {
   std::array<ByteClass, 256> table{};
   for (int c = 0; c < 256; ++c) {
     switch (upper[c]) {
@@ -84,8 +78,15 @@ constexpr std::array<ByteClass, 256> MakeClassTable() {
   return table;
 }
 
-constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
-constexpr std::array<ByteClass, 256> kClass = MakeClassTable();
+struct ScanTables {
+  const UpperTable& upper;
+  std::array<ByteClass, 256> byte_class;
+};
+
+const ScanTables& Tables() {
+  static const ScanTables tables{AnsiUpperTable(), MakeClassTable(AnsiUpperTable())};
+  return tables;
+}
 
 struct TooManyTokens {};
 
@@ -95,7 +96,16 @@ class TokenListBuilder {
  public:
   static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits);
   static void MakeEmpty(TokenList& tokens);
+  static bool Overlaps(std::string_view text, const TokenList& tokens);
 };
+
+bool TokenListBuilder::Overlaps(std::string_view text, const TokenList& tokens) {
+  if (text.empty() || tokens.text_.empty()) return false;
+  const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const std::uintptr_t own_begin = address(tokens.text_.data());
+  const std::uintptr_t own_end = own_begin + tokens.text_.size();
+  return address(text.data()) < own_end && address(text.data()) + text.size() > own_begin;
+}
 
 void TokenListBuilder::MakeEmpty(TokenList& tokens) {
   std::string().swap(tokens.text_);
@@ -117,6 +127,8 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   text.resize(n);
   const auto* src = reinterpret_cast<const unsigned char*>(path_data.data());
   char* dst = text.data();
+  const UpperTable& upper = Tables().upper;
+  const std::array<ByteClass, 256>& byte_class = Tables().byte_class;
 
   auto push = [&](std::size_t begin, std::size_t length) {
     if (spans.size() >= max_tokens) throw TooManyTokens{};
@@ -143,7 +155,7 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   std::size_t i = 0;
   while (i < n) {
     const unsigned char c = src[i];
-    const ByteClass cls = kClass[c];
+    const ByteClass cls = byte_class[c];
     if (cls == kBlank) {
       dst[i] = static_cast<char>(c);
       ++run;
@@ -160,7 +172,7 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
       ++run;  // the blank inserted before the command
       open_item(i);
       push(i, command_length);
-      dst[i] = static_cast<char>(kUpper[c]);
+      dst[i] = static_cast<char>(upper[c]);
       if (command_length == 2) dst[i + 1] = static_cast<char>(src[i + 1]);
       i += command_length;
       run = 1;  // the blank inserted after it
@@ -169,13 +181,13 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
     // A token of ordinary bytes (an "F" without its digit is ordinary).
     open_item(i);
     const std::size_t begin = i;
-    dst[i] = static_cast<char>(kUpper[c]);
+    dst[i] = static_cast<char>(upper[c]);
     ++i;
     while (i < n) {
       const unsigned char d = src[i];
-      const ByteClass dcls = kClass[d];
+      const ByteClass dcls = byte_class[d];
       if (dcls == kOrdinary || (dcls == kLetterF && !is_pair_digit(i + 1))) {
-        dst[i] = static_cast<char>(kUpper[d]);
+        dst[i] = static_cast<char>(upper[d]);
         ++i;
         continue;
       }
@@ -195,6 +207,13 @@ void GetPathTokensWithin(std::string_view path_data, TokenList& tokens, std::int
     failed = true;
   } else {
     try {
+      // The text is ours to read while the list is rebuilt: a view into the list's own copy
+      // (a token passed back in) is copied first.
+      std::string own_copy;
+      if (TokenListBuilder::Overlaps(path_data, tokens)) {
+        own_copy.assign(path_data);
+        path_data = own_copy;
+      }
       TokenListBuilder::Build(path_data, tokens, limits);
     } catch (const std::bad_alloc&) {
       failed = true;

@@ -4,9 +4,14 @@
 //   UpperCaseAnsi("m10l2,z") -> "M10L2,Z"
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace pathinc {
+
+// The upper-case form of every byte value.
+using UpperTable = std::array<unsigned char, 256>;
+const UpperTable& AnsiUpperTable();
 
 void UpperCaseAnsi(char* data, std::size_t size);
 

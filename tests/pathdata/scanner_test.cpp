@@ -111,6 +111,15 @@ TEST(ScannerList, TokensViewTheListsOwnCopy) {
   EXPECT_EQ(ToVector(tokens), (std::vector<std::string>{"M", "1", "2", "Z"}));
 }
 
+TEST(ScannerList, ATokenOfTheListItselfCanBeScannedAgain) {
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens("p1\nxy,2 z", tokens, count);
+  ASSERT_EQ(ToVector(tokens), (std::vector<std::string>{"P1\nXY", "2", "Z"}));
+  SVG_GetPathTokens(tokens[0], tokens, count);
+  EXPECT_EQ(ToVector(tokens), std::vector<std::string>{"P1\nXY"});
+}
+
 TEST(ScannerList, ANewCallDiscardsTheOldTokens) {
   TokenList tokens;
   std::int32_t count = 0;
@@ -258,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"AtUpperLimitTwoDigits", "10E4931", kTwoTo127},
         NumberCase{"NegativeHuge", "-1E5000", -kTwoTo127},
         NumberCase{"ExponentCapped", "1E99999999999999999999999", kTwoTo127},
+        // The cap applies to the exponent as written, before the dropped digits move the point.
+        NumberCase{"ExponentCappedBeforeDroppedDigits", "1" + std::string(20000, '0') + "E-20000",
+                   kTwoTo127},
         NumberCase{"JustBelowUpperLimit", "9.99E4931",
                    999.0L * (10.0L * 1e64L * 1e256L * 1e512L * 1e4096L)},
         NumberCase{"LargestSinglePower", "1E4931", kTenTo4931},
