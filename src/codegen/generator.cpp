@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::int32_t kNoTabs = 0;
 
-void AddEmptyLine(std::string& text) { SVG_AddLine(text, "", kNoTabs); }
+void AddEmptyLine(std::string& text) {
+  SVG_AddLine(text, "", kNoTabs);
+}
 
 void AddHead(std::string& text, std::string_view name) {
   SVG_AddLine(text, "#Include This Once", kNoTabs);

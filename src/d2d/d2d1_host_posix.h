@@ -150,8 +150,7 @@ struct ID2D1Resource : IUnknown {
 };
 
 struct ID2D1Geometry : ID2D1Resource {
-  virtual HRESULT GetBounds(const D2D1_MATRIX_3X2_F* worldTransform,
-                            D2D1_RECT_F* bounds) const = 0;
+  virtual HRESULT GetBounds(const D2D1_MATRIX_3X2_F* worldTransform, D2D1_RECT_F* bounds) const = 0;
 
  protected:
   ~ID2D1Geometry() = default;

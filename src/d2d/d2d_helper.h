@@ -11,7 +11,9 @@ namespace pathinc {
 
 // -1 when `hr`, read as a signed 32-bit number, is below 0; else 0. (The parentheses keep the
 // platform's macro of the same name, which has the same truth value, from expanding here.)
-inline int(FAILED)(HRESULT hr) { return static_cast<std::int32_t>(hr) < 0 ? -1 : 0; }
+inline int(FAILED)(HRESULT hr) {
+  return static_cast<std::int32_t>(hr) < 0 ? -1 : 0;
+}
 
 // Creates the Direct2D factory for `factory_type` without options; returns the HRESULT
 // unchanged.

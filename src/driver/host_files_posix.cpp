@@ -18,7 +18,9 @@ namespace {
 
 constexpr char kInputFolder[] = "input";
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool EndsWithTxt(std::string_view name) {
   constexpr std::string_view kSuffix = ".TXT";

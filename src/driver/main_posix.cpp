@@ -1,4 +1,6 @@
 #include "driver/driver.h"
 #include "runtime/startup.h"
 
-int main(int argc, char** argv) { return pathinc::RunProgram(pathinc::WinMain, argc, argv); }
+int main(int argc, char** argv) {
+  return pathinc::RunProgram(pathinc::WinMain, argc, argv);
+}

@@ -45,23 +45,46 @@ concept CommandConsumer = requires(C& c, const D2D1_POINT_2F& p, const D2D1_BEZI
 
 namespace walk_detail {
 
-enum class Command { kNone, kFill, kMove, kLine, kHorizontal, kVertical, kCubic, kSmooth,
-                     kQuadratic, kSmoothQuadratic, kArc, kClose };
+enum class Command {
+  kNone,
+  kFill,
+  kMove,
+  kLine,
+  kHorizontal,
+  kVertical,
+  kCubic,
+  kSmooth,
+  kQuadratic,
+  kSmoothQuadratic,
+  kArc,
+  kClose
+};
 
 inline Command Classify(std::string_view token) {
   if (token.size() == 1) {
     switch (token[0]) {
-      case 'M': return Command::kMove;
-      case 'L': return Command::kLine;
-      case 'H': return Command::kHorizontal;
-      case 'V': return Command::kVertical;
-      case 'C': return Command::kCubic;
-      case 'Q': return Command::kQuadratic;
-      case 'S': return Command::kSmooth;
-      case 'T': return Command::kSmoothQuadratic;
-      case 'A': return Command::kArc;
-      case 'Z': return Command::kClose;
-      default: return Command::kNone;
+      case 'M':
+        return Command::kMove;
+      case 'L':
+        return Command::kLine;
+      case 'H':
+        return Command::kHorizontal;
+      case 'V':
+        return Command::kVertical;
+      case 'C':
+        return Command::kCubic;
+      case 'Q':
+        return Command::kQuadratic;
+      case 'S':
+        return Command::kSmooth;
+      case 'T':
+        return Command::kSmoothQuadratic;
+      case 'A':
+        return Command::kArc;
+      case 'Z':
+        return Command::kClose;
+      default:
+        return Command::kNone;
     }
   }
   if (token == "F0" || token == "F1") return Command::kFill;
@@ -179,8 +202,8 @@ bool WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& con
           SVG_GetLong(index, tokens, 0.0f, 1.0f, large_arc);
           SVG_GetLong(index, tokens, 0.0f, 1.0f, sweep);
           darc.arcSize = large_arc != 0 ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL;
-          darc.sweepDirection = sweep != 0 ? D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE
-                                           : D2D1_SWEEP_DIRECTION_CLOCKWISE;
+          darc.sweepDirection =
+              sweep != 0 ? D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE : D2D1_SWEEP_DIRECTION_CLOCKWISE;
           SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, darc.point);
           consumer.AddArc(darc);
         } while (Repeats(tokens, index));

@@ -30,9 +30,7 @@ class SinkConsumer {
   void EndFigure(FigureEnd) { sink_.EndFigure(D2D1_FIGURE_END_CLOSED); }
   void AddLine(const D2D1_POINT_2F& p) { sink_.AddLine(p); }
   void AddBezier(const D2D1_BEZIER_SEGMENT& b) { sink_.AddBezier(&b); }
-  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
-    sink_.AddQuadraticBezier(&q);
-  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) { sink_.AddQuadraticBezier(&q); }
   void AddArc(const D2D1_ARC_SEGMENT& a) { sink_.AddArc(&a); }
 
  private:

@@ -79,15 +79,21 @@ ScopedReporter::ScopedReporter(Reporter& reporter) : previous_(installed_reporte
   installed_reporter = &reporter;
 }
 
-ScopedReporter::~ScopedReporter() { installed_reporter = previous_; }
+ScopedReporter::~ScopedReporter() {
+  installed_reporter = previous_;
+}
 
 NameTag::NameTag(std::string_view tag) noexcept : tag_(tag), outer_(innermost_tag) {
   innermost_tag = this;
 }
 
-NameTag::~NameTag() { innermost_tag = outer_; }
+NameTag::~NameTag() {
+  innermost_tag = outer_;
+}
 
-NameTag* NameTag::Innermost() { return innermost_tag; }
+NameTag* NameTag::Innermost() {
+  return innermost_tag;
+}
 
 void RaiseRuntimeError(int number) {
   if (number == 0) number = kInternalError;

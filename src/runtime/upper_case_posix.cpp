@@ -15,7 +15,9 @@ constexpr UpperTable kTable = MakeTable();
 
 }  // namespace
 
-const UpperTable& AnsiUpperTable() { return kTable; }
+const UpperTable& AnsiUpperTable() {
+  return kTable;
+}
 
 void UpperCaseAnsi(char* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {

@@ -12,12 +12,15 @@ TEST(EmittersTest, PointLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {"", {-0.5f, 0.25f},
+      {"",
+       {-0.5f, 0.25f},
        "\tpa.x = center.x + -.5 * fSize.width\r\n\tpa.y = center.y +  .25 * fSize.height\r\n"},
-      {"bez.point3", {0.0f, -0.125f},
+      {"bez.point3",
+       {0.0f, -0.125f},
        "\tbez.point3.x = center.x +  0 * fSize.width\r\n"
        "\tbez.point3.y = center.y + -.125 * fSize.height\r\n"},
-      {" ", {1.0f, 1.0f},  // only an exactly empty name stands for "pa"
+      {" ",
+       {1.0f, 1.0f},  // only an exactly empty name stands for "pa"
        "\t .x = center.x +  1 * fSize.width\r\n\t .y = center.y +  1 * fSize.height\r\n"},
   };
   for (const Case& c : cases) {

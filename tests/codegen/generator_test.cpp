@@ -53,9 +53,9 @@ TEST(GeneratorTest, SpellingsOfTheWedgeGiveTheSameText) {
 }
 
 TEST(GeneratorTest, CurveExampleShowsEverySegmentKind) {
-  std::string text = SvgToCode(
-      "M 0 10 C 0 0 10 0 10 10 S 20 20 20 10 Q 15 0 10 0 T 5 5 0 0 A 5 30 1 0 10 10 Z", 0.1f,
-      -5.0f, -5.0f, "curve");
+  std::string text =
+      SvgToCode("M 0 10 C 0 0 10 0 10 10 S 20 20 20 10 Q 15 0 10 0 T 5 5 0 0 A 5 30 1 0 10 10 Z",
+                0.1f, -5.0f, -5.0f, "curve");
   std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 11u + 46u + 16u);
   EXPECT_EQ(Body(text), Lines(Golden("curve_body.txt")));
@@ -73,8 +73,7 @@ TEST(GeneratorTest, PathsThatGiveTheEmptyText) {
       {"empty data", ""},
       {"blanks only", " \t, "},
       {"number after Z", "M 0 0 Z 5 5"},
-      {"three blanks between commands leave an empty token",
-       "M 0 0 L 10 10 Z   M 5 5 L 20 20"},
+      {"three blanks between commands leave an empty token", "M 0 0 L 10 10 Z   M 5 5 L 20 20"},
       {"+ ends the repetition", "L 1 2 +3 4"},
       {"number after F1", "F1 5"},
       {"line feed between commands", "Z\nM 0 0"},
@@ -87,9 +86,12 @@ TEST(GeneratorTest, PathsThatGiveTheEmptyText) {
 
 TEST(GeneratorTest, FigureStructure) {
   const std::string kEnd = "\tsink.EndFigure( %D2D1_FIGURE_END_CLOSED )";
-  const std::vector<std::string> kBegin = {
-      "\tIf isHollow Then", "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW", "\tElse",
-      "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED", "\tEnd If", ""};
+  const std::vector<std::string> kBegin = {"\tIf isHollow Then",
+                                           "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW",
+                                           "\tElse",
+                                           "\t  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED",
+                                           "\tEnd If",
+                                           ""};
   auto point = [](const char* name, const char* x, const char* y) {
     return std::vector<std::string>{
         std::string("\t") + name + ".x = center.x + " + x + " * fSize.width",
@@ -108,17 +110,23 @@ TEST(GeneratorTest, FigureStructure) {
   const Case cases[] = {
       {"M with two pairs: two figures, one EndFigure", "M 0 0 10 10",
        join({point("pa", " 0", " 0"), kBegin, point("pa", " 10", " 10"), kBegin, {kEnd}})},
-      {"second M ends the first figure with an empty line after",
-       "M 0 0 L 1 1 M 2 2",
-       join({point("pa", " 0", " 0"), kBegin, point("pa", " 1", " 1"), {"\tsink.AddLine pa", ""},
-             {kEnd, ""}, point("pa", " 2", " 2"), kBegin, {kEnd}})},
+      {"second M ends the first figure with an empty line after", "M 0 0 L 1 1 M 2 2",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             point("pa", " 1", " 1"),
+             {"\tsink.AddLine pa", ""},
+             {kEnd, ""},
+             point("pa", " 2", " 2"),
+             kBegin,
+             {kEnd}})},
       {"L alone: no BeginFigure, EndFigure at the end", "L 10 10",
        join({point("pa", " 10", " 10"), {"\tsink.AddLine pa", "", kEnd}})},
       {"Z Z", "Z Z", {kEnd, kEnd}},
       {"H first takes the initial y 0", "H 5",
        join({point("pa", " 5", " 0"), {"\tsink.AddLine pa", "", kEnd}})},
       {"T is written as Q", "T 1 2 3 4",
-       join({point("qbez.point1", " 1", " 2"), point("qbez.point2", " 3", " 4"),
+       join({point("qbez.point1", " 1", " 2"),
+             point("qbez.point2", " 3", " 4"),
              {"\tsink.AddQuadraticBezier qbez", "", kEnd}})},
       {"arc flags 1 1", "A 5 30 1 1 10 10",
        join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
@@ -156,8 +164,12 @@ TEST(GeneratorTest, NamesOfSubAndFunction) {
       {"", "Sub Figure(", "Function CreatePath(", "\tFigure sink,"},
       {"9lives", "Sub 9livesFigure(", "Function Create9livesPath(", "\t9livesFigure sink,"},
       {"-x", "Sub -xFigure(", "Function Create-xPath(", "\t-xFigure sink,"},
-      {"\xe9t\xe9", "Sub \xe9t\xe9" "Figure(", "Function Create\xe9t\xe9Path(",
-       "\t\xe9t\xe9" "Figure sink,"},
+      {"\xe9t\xe9",
+       "Sub \xe9t\xe9"
+       "Figure(",
+       "Function Create\xe9t\xe9Path(",
+       "\t\xe9t\xe9"
+       "Figure sink,"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = Lines(SvgToCode("Z", 1.0f, 0.0f, 0.0f, c.figure));

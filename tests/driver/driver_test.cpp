@@ -80,8 +80,7 @@ TEST(DriverTest, FirstLineRules) {
       {"CR LF ends the line", kWedge + "\r\nL 99 99\r\n", kWedge, {}},
       {"CR alone ends the line", kWedge + "\rL 99 99", kWedge, {}},
       {"byte 26 ends the line", kWedge + "\x1aL 99 99", kWedge, {}},
-      {"line feeds are part of the line", "M 0 0 L 10 0\nL 10 10 Z", "M 0 0 L 10 0\nL 10 10 Z",
-       {}},
+      {"line feeds are part of the line", "M 0 0 L 10 0\nL 10 10 Z", "M 0 0 L 10 0\nL 10 10 Z", {}},
       {"leading CR gives empty path data", "\r\nM 0 0 L 1 1", "", {}},
       {"a line of only CR", "\r", "", {}},
       {"empty file", "", "", {"Untrapped Error #62 (Input past end)"}},
@@ -143,8 +142,8 @@ TEST(DriverTest, OutputOnAFullDeviceIsDiskFull) {
   std::filesystem::create_symlink("/dev/full", dir.At("output/full.inc"));
   testing::RunResult run = RunPathinc(dir, "\n\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #61 (Disk full)",
-                                        "Untrapped Error #61 (Disk full)"}));
+  EXPECT_EQ(run.Headlines(),
+            (Headlines{"Untrapped Error #61 (Disk full)", "Untrapped Error #61 (Disk full)"}));
 }
 
 TEST(DriverTest, CancelEndsTheRunWith255KeepingEarlierFiles) {

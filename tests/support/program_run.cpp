@@ -79,8 +79,8 @@ RunResult RunPathinc(const ScratchFolder& folder, const std::string& answers,
   if (as_nobody && ::geteuid() == 0) {
     command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
-  command += "'" + std::string(PATHINC_BINARY) + "' " + args +
-             " <answers.in >stdout.out 2>stderr.out";
+  command +=
+      "'" + std::string(PATHINC_BINARY) + "' " + args + " <answers.in >stdout.out 2>stderr.out";
   int status = std::system(command.c_str());
   RunResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

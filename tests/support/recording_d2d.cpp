@@ -13,7 +13,9 @@ namespace {
 const char* SweepName(D2D1_SWEEP_DIRECTION d) {
   return d == D2D1_SWEEP_DIRECTION_CLOCKWISE ? "CW" : "CCW";
 }
-const char* SizeName(D2D1_ARC_SIZE s) { return s == D2D1_ARC_SIZE_LARGE ? "LARGE" : "SMALL"; }
+const char* SizeName(D2D1_ARC_SIZE s) {
+  return s == D2D1_ARC_SIZE_LARGE ? "LARGE" : "SMALL";
+}
 
 template <class Interface>
 class Counted : public Interface {
@@ -56,8 +58,8 @@ class RecordingSink final : public Counted<ID2D1GeometrySink> {
   }
   void AddLine(D2D1_POINT_2F p) override { Add("AddLine", {p.x, p.y}); }
   void AddBezier(const D2D1_BEZIER_SEGMENT* b) override {
-    Add("AddBezier", {b->point1.x, b->point1.y, b->point2.x, b->point2.y, b->point3.x,
-                      b->point3.y});
+    Add("AddBezier",
+        {b->point1.x, b->point1.y, b->point2.x, b->point2.y, b->point3.x, b->point3.y});
   }
   void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT* q) override {
     Add("AddQuadraticBezier", {q->point1.x, q->point1.y, q->point2.x, q->point2.y});
@@ -161,8 +163,8 @@ ComPtr<ID2D1Factory> MakeRecordingFactory(std::shared_ptr<Log> log, RecordingOpt
   return ComPtr<ID2D1Factory>::Adopt(new RecordingFactory(std::move(log), options));
 }
 
-BuildResult BuildAndLog(const std::string& path_data, float scale, float offset_x,
-                        float offset_y, LogNumbers numbers) {
+BuildResult BuildAndLog(const std::string& path_data, float scale, float offset_x, float offset_y,
+                        LogNumbers numbers) {
   auto log = std::make_shared<Log>();
   RecordingOptions options;
   options.numbers = numbers;

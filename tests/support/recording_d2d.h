@@ -32,8 +32,7 @@ struct RecordingOptions {
   bool fail_open = false;
 };
 
-ComPtr<ID2D1Factory> MakeRecordingFactory(std::shared_ptr<Log> log,
-                                          RecordingOptions options = {});
+ComPtr<ID2D1Factory> MakeRecordingFactory(std::shared_ptr<Log> log, RecordingOptions options = {});
 
 // The builder's sink calls for `path_data` under the normalisation, and its result.
 struct BuildResult {
