@@ -1,6 +1,7 @@
 // The subset of Direct2D that pathinc uses, declared under Direct2D's own names and
 // signatures for hosts without Direct2D. The geometry behind it is our stand-in
-// (d2d/standin_geometry.h): it records figures and measures exact bounds.
+// (d2d1_host_posix.cpp, with the bounds maths of d2d/geometry_bounds.h): it records figures
+// and measures exact bounds.
 #pragma once
 
 #include <cstdint>

@@ -16,10 +16,16 @@ namespace {
 constexpr wchar_t kInputPattern[] = L"input\\*.txt";
 
 // Raises the run-time error for the system error code of the call that has just failed.
-void RaiseForLastError() { RaiseRuntimeError(ErrorNumberForWindowsCode(::GetLastError())); }
+void RaiseForLastError() {
+  RaiseRuntimeError(ErrorNumberForWindowsCode(::GetLastError()));
+}
 
-HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
-std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+HANDLE AsHandle(std::intptr_t value) {
+  return reinterpret_cast<HANDLE>(value);
+}
+std::intptr_t FromHandle(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
 
 // A 16-bit name in the ANSI code page, with the system's look-alikes or question marks for
 // the characters that the code page lacks.

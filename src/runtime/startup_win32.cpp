@@ -35,7 +35,9 @@ std::int32_t ShowValue() {
   return (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : kShowDefault;
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t';
+}
 
 // The command line after the program's own name: a first token that begins with a double
 // quote ends after the closing quote (or at the end); any other ends at the first blank or

@@ -4,7 +4,6 @@
 #include "d2d/com_ptr.h"
 #include "d2d/d2d1_api.h"
 
-#if !defined(_WIN32)
 
 #include <gtest/gtest.h>
 
@@ -523,4 +522,3 @@ TEST_F(StandinD2d, PluralFormsRecordLikeTheSingleOnes) {
 }  // namespace
 }  // namespace pathinc
 
-#endif  // !defined(_WIN32)

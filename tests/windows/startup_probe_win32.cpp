@@ -5,6 +5,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -46,6 +47,15 @@ std::int32_t ProbeEntry(void* instance, void* previous_instance, const char* com
   std::string text = "m10l2,z";
   pathinc::UpperCaseAnsi(text.data(), text.size());
   std::fprintf(out, "upper %s\n", text.c_str());
+  const pathinc::UpperTable& table = pathinc::AnsiUpperTable();
+  std::fprintf(
+      out, "table_upper_a_z %d\n",
+      std::equal(table.begin() + 'a', table.begin() + 'z' + 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                 [](unsigned char t, char c) { return t == static_cast<unsigned char>(c); })
+          ? 1
+          : 0);
+  std::fprintf(out, "code_page %u\n", static_cast<unsigned>(::GetACP()));
+  std::fprintf(out, "table_upper_E9 %02X\n", static_cast<unsigned>(table[0xE9]));
   std::fclose(out);
   return 7;
 }

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: cross-builds pathinc.exe with MinGW-w64, runs it under Wine in
+# scratch folders and compares what it writes with what the Linux build writes from the same
+# inputs. Run from anywhere; needs no standard input. Installs the cross compiler and Wine
+# (Debian's g++-mingw-w64-x86-64-win32 and wine64) when they are missing.
+#
+# What is compared, and why not more:
+# - Paths made only of lines (M L H V Z): the output files byte for byte.
+# - Paths with Beziers (C S Q T): the same lines in the same order, with every number masked in
+#   both files. Wine 8's Direct2D approximates each cubic by one quadratic when it measures
+#   bounds, so its normalisation, and with it every number, differs slightly from the exact
+#   bounds of the real Direct2D and of our stand-in.
+# - Arcs (A): not run under Wine at all. Wine 8's ID2D1GeometrySink::AddArc is a stub that draws
+#   a straight chord to the end point, so its bounds say nothing about ours. Curves and arcs
+#   stay covered by the Linux tests (ctest).
+#
+# No input here may raise an error report: on Windows a report is a message box waiting for a
+# click. Wine runs here without a display, where a message box cannot be created and
+# MessageBoxA returns 0 at once, which the report takes as Cancel: a report therefore shows up as
+# exit code 255 (a failed check), not as a hang. The refusal check at the end relies on the
+# same: the "Win98 No Support" box returns at once and the program exits with 255.
+#
+# Prints "windows: N passed, M failed" last; exits non-zero when anything failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+
+find_first() {
+  local candidate
+  for candidate in "$@"; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+      command -v "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+find_cross_compiler() {
+  find_first x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++
+}
+# Debian's wine64 package alone installs the loader under /usr/lib/wine; the wine package adds
+# the wrapper on the PATH.
+find_wine() { find_first wine64 /usr/lib/wine/wine64 wine; }
+find_wineserver() { find_first wineserver /usr/lib/wine/wineserver; }
+
+# --- Tools -------------------------------------------------------------------------------------
+need=()
+find_cross_compiler >/dev/null || need+=(g++-mingw-w64-x86-64-win32)
+find_wine >/dev/null || need+=(wine64)
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+command -v perl >/dev/null || need+=(perl)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "windows: installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+wine=$(find_wine)
+wineserver=$(find_wineserver)
+objdump=$(find_first x86_64-w64-mingw32-objdump)
+installed_at=$SECONDS
+
+# --- Builds ------------------------------------------------------------------------------------
+# The documented cross build, and the start-up probe beside it.
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DPATHINC_BUILD_TESTS=OFF && cmake --build build-win -j2
+cmake --build build-win --target pathinc_startup_probe -j2
+# The Linux build whose outputs are the reference.
+if [ ! -x build/pathinc ]; then
+  cmake -S . -B build && cmake --build build --target pathinc -j2
+fi
+built_at=$SECONDS
+
+exe=$root/build-win/pathinc.exe
+probe_exe=$root/build-win/pathinc_startup_probe.exe
+linux_exe=$root/build/pathinc
+
+# --- Scratch folders and the Wine prefix -------------------------------------------------------
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pathinc-windows.XXXXXX")
+export WINEPREFIX=$scratch/prefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+timeout 300 "$wine" wineboot -i >"$scratch/wineboot.log" 2>&1 || {
+  cat "$scratch/wineboot.log"
+  echo "windows: wineboot failed"
+  exit 1
+}
+echo "windows: $("$wine" --version)"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $*"
+}
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass; else fail "$what"; fi
+}
+
+# Runs a Windows program under Wine in folder $1 and prints its exit code.
+run_wine() {
+  local dir=$1 program=$2
+  shift 2
+  local code=0
+  (cd "$dir" && timeout 120 "$wine" "$program" "$@" </dev/null >"$dir/wine.log" 2>&1) || code=$?
+  echo "$code"
+}
+
+# Masks every number text of the generated lines (" .5", "-30", " 1.234568E+7"), leaving the
+# digits inside names (bez.point1) alone.
+mask_numbers() {
+  perl -pe 's/(?<![\w.])-?(?:\d+\.?\d*|\.\d+)(?:E[-+]?\d+)?(?![\w.])/#/g' "$1"
+}
+
+# --- The executable ----------------------------------------------------------------------------
+subsystem=$("$objdump" -p "$exe" | awk '$1 == "Subsystem" {print $2}')
+check "pathinc.exe is a GUI program (subsystem $subsystem)" test "$subsystem" = 00000002
+bad_dlls=$("$objdump" -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' |
+  grep -v -x -E 'kernel32\.dll|user32\.dll|ole32\.dll|d2d1\.dll|msvcrt\.dll' || true)
+check "pathinc.exe imports only system DLLs (not: $bad_dlls)" test -z "$bad_dlls"
+
+# --- Start-up ----------------------------------------------------------------------------------
+probe_dir=$scratch/probe
+mkdir -p "$probe_dir"
+code=$(run_wine "$probe_dir" "$probe_exe" "two  blanks" last)
+check "probe exit code is its entry's result (got $code)" test "$code" = 7
+probe_value() { awk -v key="$1" '$1 == key {sub(/^[^ ]* /, ""); print}' "$probe_dir/probe.txt"; }
+if [ -f "$probe_dir/probe.txt" ]; then
+  check "x87 control word 037F in the entry" test "$(probe_value control_word)" = 037F
+  check "64-bit significands in the entry" test "$(probe_value extended_precision)" = 1
+  mxcsr=$(probe_value mxcsr)
+  check "MXCSR masks every exception, rounds to nearest ($mxcsr)" \
+    test $((0x$mxcsr & 0xFFC0)) = $((0x1F80))
+  check "number text under Wine" test "$(probe_value number_text)" = " .3333333"
+  check "instance is the module handle" test "$(probe_value instance_is_module)" = 1
+  check "previous instance is null" test "$(probe_value previous_instance_null)" = 1
+  check "show value 10 without start-up information" test "$(probe_value show)" = 10
+  check "command line after the program's name ($(probe_value command_line))" \
+    test "$(probe_value command_line)" = '["two  blanks" last]'
+  check "COM initialised apartment-threaded (S_FALSE again)" test "$(probe_value com_again)" = 1
+  check "CharUpperBuffA upper-cases" test "$(probe_value upper)" = M10L2,Z
+  check "the upper-casing table maps a-z to A-Z" test "$(probe_value table_upper_a_z)" = 1
+  if [ "$(probe_value code_page)" = 1252 ]; then  # e acute to E acute in Windows-1252
+    check "the upper-casing table follows the code page" test "$(probe_value table_upper_E9)" = C9
+  fi
+else
+  fail "probe wrote no probe.txt: $(cat "$probe_dir/wine.log")"
+fi
+
+# --- Conversion --------------------------------------------------------------------------------
+# Line paths: the examples without curves or arcs (gear has arcs) and tests/windows/lines.
+# Curve paths: the heart example and tests/windows/curves. a.b.txt and a.c.txt both write a.inc
+# and are identical, so a.inc compares the same whichever of them the search yields last.
+win=$scratch/win
+lin=$scratch/lin
+for dir in "$win" "$lin"; do
+  mkdir -p "$dir/input" "$dir/output" "$dir/input/x.txt"
+  cp examples/input/star.txt examples/input/arrow.txt tests/windows/lines/* "$dir/input/"
+  cp examples/input/heart.txt tests/windows/curves/* "$dir/input/"
+  printf 'M 0 0 L 10 10 Z\r\n' >"$dir/input/x.txt/inside.txt"
+done
+line_outputs=(star arrow)
+for f in tests/windows/lines/*; do
+  name=$(basename "$f")
+  line_outputs+=("${name%%.*}")
+done
+curve_outputs=(heart)
+for f in tests/windows/curves/*; do
+  name=$(basename "$f")
+  curve_outputs+=("${name%%.*}")
+done
+
+# A hidden file is passed over; Linux has no such attribute, so its input lacks the file.
+printf 'M 0 0 L 5 0 L 5 5 Z\r\n' >"$win/input/hidden.txt"
+(cd "$win" && "$wine" cmd /c attrib +h 'input\hidden.txt' >/dev/null 2>&1) || true
+attributes=$(cd "$win" && "$wine" cmd /c attrib 'input\hidden.txt' 2>/dev/null | tr -d '\r')
+is_hidden() { [[ ${attributes%%Z:*} == *H* ]]; }  # the flags stand before the path
+check "input\\hidden.txt is hidden (the scratch filesystem keeps Wine's attributes)" is_hidden
+
+code=$(run_wine "$win" "$exe")
+check "pathinc.exe exits with 0 (got $code; 255 means a report was raised)" test "$code" = 0
+code=0
+(cd "$lin" && "$linux_exe" </dev/null >"$lin/run.log" 2>&1) || code=$?
+check "Linux pathinc exits with 0 (got $code)" test "$code" = 0
+
+check "the hidden file is not converted" test ! -e "$win/output/hidden.inc"
+check "the folder x.txt is not converted" test ! -e "$win/output/x.inc"
+win_list=$(cd "$win/output" && ls -A)
+lin_list=$(cd "$lin/output" && ls -A)
+check "the same output files (Wine: $(echo $win_list); Linux: $(echo $lin_list))" \
+  test "$win_list" = "$lin_list"
+
+for figure in "${line_outputs[@]}"; do
+  out=$figure.inc
+  if [ -f "$win/output/$out" ] && cmp -s "$win/output/$out" "$lin/output/$out"; then
+    pass
+  else
+    fail "line output $out differs from Linux"
+    diff <(cat -A "$lin/output/$out" 2>&1) <(cat -A "$win/output/$out" 2>&1) | head -20 || true
+  fi
+done
+for figure in "${curve_outputs[@]}"; do
+  out=$figure.inc
+  if [ -f "$win/output/$out" ] && [ -s "$lin/output/$out" ] &&
+    cmp -s <(mask_numbers "$win/output/$out") <(mask_numbers "$lin/output/$out"); then
+    pass
+  else
+    fail "curve output $out has other lines than Linux"
+    diff <(mask_numbers "$lin/output/$out" 2>&1) <(mask_numbers "$win/output/$out" 2>&1) |
+      head -20 || true
+  fi
+done
+
+# --- Refusal -----------------------------------------------------------------------------------
+# Wine reports Windows 98 (platform 1) to a program named refused.exe: the program shows
+# "Win98 No Support", converts nothing and exits with 255.
+refused=$scratch/refused
+mkdir -p "$refused/input" "$refused/output"
+cp examples/input/star.txt "$refused/input/"
+cp "$exe" "$refused/refused.exe"
+"$wine" reg add 'HKCU\Software\Wine\AppDefaults\refused.exe' /v Version /d win98 /f \
+  >/dev/null 2>&1
+code=$(run_wine "$refused" "$refused/refused.exe")
+check "non-NT platform refused with exit code 255 (got $code)" test "$code" = 255
+check "nothing converted on a refused platform" test -z "$(ls -A "$refused/output")"
+
+"$wineserver" -k >/dev/null 2>&1 || true
+echo "windows: install $((installed_at - started)) s, builds $((built_at - installed_at)) s," \
+  "Wine runs $((SECONDS - built_at)) s"
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

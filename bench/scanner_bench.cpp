@@ -1,0 +1,58 @@
+// The scanner: tokenising a long path, converting tokens to numbers, reading points.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench_support.h"
+#include "pathdata/scanner.h"
+
+namespace pathinc::bench {
+namespace {
+
+void BM_GetPathTokens(benchmark::State& state) {
+  const std::string& path = LongPath();
+  TokenList tokens;
+  std::int32_t count = 0;
+  for (auto _ : state) {
+    SVG_GetPathTokens(path, tokens, count);
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * path.size()));
+  state.counters["tokens"] = count;
+}
+BENCHMARK(BM_GetPathTokens)->Unit(benchmark::kMillisecond);
+
+void BM_TokenNumber(benchmark::State& state) {
+  const std::vector<std::string>& numbers = NumberTokens();
+  for (auto _ : state) {
+    for (const std::string& token : numbers) benchmark::DoNotOptimize(TokenNumber(token));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * numbers.size()));
+}
+BENCHMARK(BM_TokenNumber)->Unit(benchmark::kMillisecond);
+
+// SVG_GetPoint over a list of numbers only: two tokens per call, with the normalisation.
+void BM_GetPoint(benchmark::State& state) {
+  std::string data;
+  for (const std::string& token : NumberTokens()) {
+    data += token;
+    data += ' ';
+  }
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens(data, tokens, count);
+  const std::int32_t points = count / 2;
+  for (auto _ : state) {
+    std::int32_t index = -1;
+    D2D1_POINT_2F p{};
+    for (std::int32_t i = 0; i < points; ++i) {
+      SVG_GetPoint(index, tokens, -500.0f, -500.0f, 0.001f, p);
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * points);
+}
+BENCHMARK(BM_GetPoint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pathinc::bench
