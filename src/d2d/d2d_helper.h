@@ -4,6 +4,8 @@
 //   CD2D1Helper().Identity() -> {1, 0, 0, 1, 0, 0}
 #pragma once
 
+#include <cstdint>
+
 #include "d2d/com_ptr.h"
 #include "d2d/d2d1_api.h"
 
