@@ -1,13 +1,19 @@
 #include "codegen/emitters.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "runtime/errors.h"
 #include "runtime/number_text.h"
 
 namespace pathinc {
 namespace {
+
+using std::string_view_literals::operator""sv;
 
 // Appends one piece at the end of the text. When the text cannot grow, the piece is left out
 // after the report (error 99).
@@ -21,13 +27,55 @@ void Append(std::string& text, std::string_view piece) {
   }
 }
 
-void AppendNumber(std::string& text, float value) {
-  char digits[kMaxNumberText];
-  Append(text, std::string_view(digits, SingleToChars(value, digits)));
+// Copies a piece of a line. Most are a few bytes long: two overlapping word copies take them
+// without a call.
+inline void CopyPiece(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
+// Appends the pieces of one line. When the text already has room for all of them, nothing can
+// fail, and they go in as one append; otherwise piece by piece, so that a piece the text cannot
+// take is the only one left out.
+template <class... Pieces>
+void AppendPieces(std::string& text, Pieces... pieces) {
+  static_assert((std::is_same_v<Pieces, std::string_view> && ...));
+  const std::size_t total = (pieces.size() + ...);
+  constexpr std::size_t kLineRoom = 256;
+  if (total <= kLineRoom && total <= text.capacity() - text.size()) {
+    char line[kLineRoom];
+    char* end = line;
+    ((CopyPiece(end, pieces.data(), pieces.size()), end += pieces.size()), ...);
+    text.append(line, total);
+    return;
+  }
+  (Append(text, pieces), ...);
+}
+
+// The number text of `value` in `digits`. (The length is never above kMaxNumberText; saying
+// so lets the compiler see that CopyPiece takes it in word copies.)
+std::string_view NumberText(float value, char (&digits)[kMaxNumberText]) {
+  return std::string_view(digits, std::min(SingleToChars(value, digits), kMaxNumberText));
+}
+
+constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t";
+
 void AppendTabs(std::string& text, std::int32_t count) {
-  static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t";
   while (count > 0) {
     std::int32_t n = count < static_cast<std::int32_t>(kTabs.size())
                          ? count
@@ -39,17 +87,19 @@ void AppendTabs(std::string& text, std::int32_t count) {
 
 void AppendCoordinate(std::string& text, std::string_view name, std::string_view member,
                       float value, std::string_view factor) {
-  Append(text, "\t");
-  Append(text, name);
-  Append(text, member);
-  AppendNumber(text, value);
-  Append(text, factor);
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, member, number, factor);
 }
 
 }  // namespace
 
 void SVG_AddLine(std::string& text, std::string_view line, const std::int32_t& indent) {
   NameTag tag("SVG_ADDL");
+  if (indent >= 0 && indent <= static_cast<std::int32_t>(kTabs.size())) {
+    AppendPieces(text, kTabs.substr(0, static_cast<std::size_t>(indent)), line, "\r\n"sv);
+    return;
+  }
   AppendTabs(text, indent);
   Append(text, line);
   Append(text, "\r\n");
@@ -57,9 +107,7 @@ void SVG_AddLine(std::string& text, std::string_view line, const std::int32_t& i
 
 void SVG_AddLine(std::string& text, std::string_view line) {
   NameTag tag("SVG_ADDL");
-  Append(text, "\t");
-  Append(text, line);
-  Append(text, "\r\n");
+  AppendPieces(text, "\t"sv, line, "\r\n"sv);
 }
 
 void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_view name) {
@@ -71,11 +119,9 @@ void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_vie
 
 void SVG_AddValue(std::string& text, float value, std::string_view name) {
   NameTag tag("SVG_ADDV");
-  Append(text, "\t");
-  Append(text, name);
-  Append(text, " =");
-  AppendNumber(text, value);
-  Append(text, "\r\n");
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, " ="sv, number, "\r\n"sv);
 }
 
 }  // namespace pathinc

@@ -1,9 +1,13 @@
 #include "codegen/generator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <new>
+#include <string>
 
 #include "runtime/errors.h"
+#include "runtime/large_buffer.h"
 #include "runtime/upper_case.h"
 
 namespace pathinc {
@@ -59,6 +63,30 @@ void AddTail(std::string& text, std::string_view name) {
   SVG_AddLine(text, "Function = -1");
   SVG_AddLine(text, "End Function", kNoTabs);
   AddEmptyLine(text);
+}
+
+// Room for the whole text in one piece, so that it is never copied while it grows: no token
+// adds more than kMostPerToken bytes (an "H" value: the two point lines of "pa", the AddLine line
+// and an empty line, 119 bytes at most), and the head and the tail hold the name three times.
+// The room is only address space until it is written; a host that cannot give it gets a
+// typical size instead, and the text grows past either as needed (a path that runs short of
+// numbers writes lines for values that have no token).
+constexpr std::size_t kMostPerToken = 120;
+constexpr std::size_t kTypicalPerToken = 56;
+constexpr std::size_t kHeadAndTail = 1536;
+
+void ReserveText(std::string& text, std::int32_t count, std::size_t name_size) {
+  const std::size_t tokens = count > 0 ? static_cast<std::size_t>(count) : 1;
+  const std::size_t fixed = kHeadAndTail + 3 * name_size;
+  for (const std::size_t per_token : {kMostPerToken, kTypicalPerToken}) {
+    try {
+      text.reserve(fixed + tokens * per_token);
+      AdviseLargeBuffer(text.data(), text.capacity());
+      return;
+    } catch (const std::exception&) {
+      // Try the smaller size, then grow as needed.
+    }
+  }
 }
 
 }  // namespace
@@ -131,12 +159,7 @@ std::string SvgToCode(std::string_view path_data, float scale, float offset_x, f
   }
   if (!name.empty()) UpperCaseAnsi(name.data(), 1);
 
-  // Roughly one line per token; the text grows by doubling past this.
-  try {
-    text.reserve(static_cast<std::size_t>(count) * 48 + 2048);
-  } catch (const std::exception&) {
-    // Growing as needed is fine.
-  }
+  ReserveText(text, count, name.size());
 
   AddHead(text, name);
   TextConsumer consumer(text);

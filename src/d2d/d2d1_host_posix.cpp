@@ -7,6 +7,7 @@
 // nothing, and Close ends an open figure. After Close the sink ignores every call.
 #include "d2d/d2d1_host_posix.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "d2d/com_ptr.h"
 #include "d2d/geometry_bounds.h"
+#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -64,7 +66,7 @@ ComPtr<T> Share(T* p) {
 }
 
 // What a sink records. Segments are stored as a tag byte each plus their numbers, in order,
-// in one float array: a line takes 2 numbers (end), a quadratic 4 (control, end), a cubic 6
+// in blocks of floats: a line takes 2 numbers (end), a quadratic 4 (control, end), a cubic 6
 // (two controls, end), an arc 5 (end, radii, rotation) with its flags in the tag. A segment
 // starts where the previous one of its figure ends, or at the figure's start.
 enum SegmentTag : std::uint8_t {
@@ -85,10 +87,63 @@ struct Figure {
   std::uint8_t end;    // D2D1_FIGURE_END; open until the figure is ended closed
 };
 
+// The segments' numbers, in order, in blocks that never move: a path of millions of segments
+// is recorded without copying what is already there. The numbers of one segment always stand
+// in one block. Blocks grow from a few hundred numbers (small figures stay small) to 4 Mi, the
+// large ones backed by large pages where the host has them.
+class NumberBlocks {
+  struct Block {
+    std::unique_ptr<float[]> data;
+    std::size_t size;
+    std::size_t used;
+  };
+
+ public:
+  // Appends one segment's numbers; throws std::bad_alloc, and then nothing has changed.
+  void Append(std::initializer_list<float> numbers) {
+    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < numbers.size()) {
+      const std::size_t size =
+          blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size, kLargestBlock);
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(Block{std::make_unique_for_overwrite<float[]>(size), size, 0});
+      AdviseLargeBuffer(blocks_.back().data.get(), size * sizeof(float));
+    }
+    Block& block = blocks_.back();
+    std::copy(numbers.begin(), numbers.end(), block.data.get() + block.used);
+    block.used += numbers.size();
+  }
+
+  // Takes the numbers back in the order they were appended, one segment at a time.
+  class Reader {
+   public:
+    explicit Reader(const NumberBlocks& blocks) : blocks_(blocks.blocks_) {}
+    // The next `count` numbers: those of the next segment.
+    const float* Take(std::size_t count) {
+      if (at_ + count > blocks_[block_].used) {
+        ++block_;
+        at_ = 0;
+      }
+      const float* numbers = blocks_[block_].data.get() + at_;
+      at_ += count;
+      return numbers;
+    }
+
+   private:
+    const std::vector<Block>& blocks_;
+    std::size_t block_ = 0;
+    std::size_t at_ = 0;
+  };
+
+ private:
+  static constexpr std::size_t kFirstBlock = 256;
+  static constexpr std::size_t kLargestBlock = std::size_t{1} << 22;
+  std::vector<Block> blocks_;
+};
+
 struct PathRecord {
   std::vector<Figure> figures;
   std::vector<std::uint8_t> tags;  // one per segment
-  std::vector<float> numbers;      // the segments' numbers, in order
+  NumberBlocks numbers;            // the segments' numbers, in order
 };
 
 BoundsPoint ToBounds(D2D1_POINT_2F p) {
@@ -98,15 +153,14 @@ BoundsPoint ToBounds(D2D1_POINT_2F p) {
 BoundsBox MeasureRecord(const PathRecord& record, const Affine2D& m) {
   BoundsBox box;
   std::size_t segment = 0;
-  std::size_t at = 0;
+  NumberBlocks::Reader numbers(record.numbers);
   for (const Figure& figure : record.figures) {
     BoundsPoint current = ToBounds(figure.start);
     box.Add(m.Apply(current));
     for (std::uint32_t i = 0; i < figure.segment_count; ++i, ++segment) {
       const std::uint8_t tag = record.tags[segment];
       const std::size_t kind = tag & kKindMask;
-      const float* v = record.numbers.data() + at;
-      at += kNumbersOf[kind];
+      const float* v = numbers.Take(kNumbersOf[kind]);
       const auto point = [v](std::size_t k) {
         return BoundsPoint{static_cast<double>(v[k]), static_cast<double>(v[k + 1])};
       };
@@ -239,7 +293,7 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
                                           static_cast<std::uint8_t>(D2D1_FIGURE_END_OPEN)});
         figure_open_ = true;
       }
-      record_->numbers.insert(record_->numbers.end(), numbers);
+      record_->numbers.Append(numbers);
       record_->tags.push_back(tag);
       ++record_->figures.back().segment_count;
       last_ = end;

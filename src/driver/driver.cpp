@@ -10,6 +10,7 @@
 #include "driver/normalisation.h"
 #include "pathdata/path_builder.h"
 #include "runtime/errors.h"
+#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -49,7 +50,11 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     std::string text = SvgToCode(path_data, n.scale, n.offset_x, n.offset_y, figure);
 
     file.OpenForWriting(OutputFilePath(figure));
-    file.Write(text);
+    {
+      // The text is dropped once written: its memory may serve the file's cache meanwhile.
+      DiscardWhileWriting discard(text);
+      file.Write(text);
+    }
     file.Write("\r\n");
     file.Close();
   }

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "driver/file_errors.h"
 #include "driver/host_files.h"
 #include "runtime/errors.h"
+#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -51,6 +55,35 @@ bool IsRegularFile(const std::string& path) {
 
 void RaiseForErrno(int errno_value, FileAccess access) {
   RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
+}
+
+// The position of the first carriage return or byte 26 in `data`, or npos.
+std::size_t LineEnd(std::string_view data) {
+  const void* cr = std::memchr(data.data(), '\r', data.size());
+  const std::size_t cr_at =
+      cr != nullptr ? static_cast<const char*>(cr) - data.data() : data.size();
+  const void* eof = std::memchr(data.data(), 26, cr_at);
+  if (eof != nullptr) return static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
+  return cr != nullptr ? cr_at : std::string_view::npos;
+}
+
+// A line longer than one chunk: room for the rest of the file at once, so that a long line is
+// not copied again and again as it grows. Only a hint: without it the line grows as needed.
+// The room asked for stops at kMostReserved, since the line may be a small part of a file far
+// larger than memory.
+constexpr std::uintmax_t kMostReserved = std::uintmax_t{256} << 20;
+
+void ReserveLine(int fd, std::string& line) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
+  const auto size = std::min(static_cast<std::uintmax_t>(info.st_size), kMostReserved);
+  if (size > line.max_size() || size <= line.capacity()) return;
+  try {
+    line.reserve(static_cast<std::size_t>(size));
+    AdviseLargeBuffer(line.data(), line.capacity());
+  } catch (const std::exception&) {
+    // Grow as needed.
+  }
 }
 
 }  // namespace
@@ -124,16 +157,15 @@ void DataFile::ReadLine(std::string& line) {
   }
   const int fd = static_cast<int>(handle_);
   constexpr std::size_t kChunk = 1 << 16;
-  std::vector<char> chunk;
-  try {
-    chunk.resize(kChunk);
-  } catch (const std::bad_alloc&) {
+  // Not cleared first: read() fills what is used.
+  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+  if (!chunk) {
     RaiseRuntimeError(kOutOfMemory);
     return;
   }
   bool first = true;
   for (;;) {
-    ssize_t got = ::read(fd, chunk.data(), kChunk);
+    ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;
@@ -149,9 +181,10 @@ void DataFile::ReadLine(std::string& line) {
       RaiseRuntimeError(kInputPastEnd);
       return;
     }
+    std::string_view data(chunk.get(), static_cast<std::size_t>(got));
+    std::size_t end = LineEnd(data);
+    if (first && end == std::string_view::npos && data.size() == kChunk) ReserveLine(fd, line);
     first = false;
-    std::string_view data(chunk.data(), static_cast<std::size_t>(got));
-    std::size_t end = data.find_first_of(std::string_view("\r\x1a", 2));
     try {
       line.append(data.substr(0, end));
     } catch (const std::exception&) {
@@ -169,8 +202,13 @@ void DataFile::Write(std::string_view bytes) {
     return;
   }
   const int fd = static_cast<int>(handle_);
+  // In pieces of a few megabytes: one call for hundreds of megabytes is many times slower on
+  // Linux than the same bytes in pieces. Where a piece stops short, the next one reports why,
+  // just as a second call for the rest would.
+  constexpr std::size_t kMostPerCall = std::size_t{4} << 20;
+  const std::string_view all = bytes;
   while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    ssize_t put = ::write(fd, bytes.data(), std::min(bytes.size(), kMostPerCall));
     if (put < 0) {
       if (errno == EINTR) continue;
       RaiseForErrno(errno, FileAccess::kOther);
@@ -181,6 +219,8 @@ void DataFile::Write(std::string_view bytes) {
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
+    // The file has these bytes now; a text written to be dropped may give their memory back.
+    ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
   }
 }
 

@@ -1,15 +1,18 @@
 #include "pathdata/scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/errors.h"
+#include "runtime/large_buffer.h"
 #include "runtime/upper_case.h"
 
 namespace pathinc {
@@ -97,7 +100,27 @@ class TokenListBuilder {
   static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits);
   static void MakeEmpty(TokenList& tokens);
   static bool Overlaps(std::string_view text, const TokenList& tokens);
+
+ private:
+  static void ReserveSpans(std::vector<TokenList::Span>& spans, std::size_t n,
+                           std::uint64_t max_tokens);
 };
+
+// Every token but the empty ones takes at least one byte of the text, and every empty one at
+// least one blank of its own, so n bytes give at most n tokens (one when n is 0). Room for them
+// all keeps the list from being copied as it grows; it is only address space until it is
+// written. Only a hint: without it the list grows as needed.
+void TokenListBuilder::ReserveSpans(std::vector<TokenList::Span>& spans, std::size_t n,
+                                    std::uint64_t max_tokens) {
+  const std::uint64_t bound = std::min<std::uint64_t>(std::uint64_t{n} + 1, max_tokens);
+  if (bound > spans.max_size()) return;
+  try {
+    spans.reserve(static_cast<std::size_t>(bound));
+    AdviseLargeBuffer(spans.data(), spans.capacity() * sizeof(TokenList::Span));
+  } catch (const std::exception&) {
+    // Grow as needed.
+  }
+}
 
 bool TokenListBuilder::Overlaps(std::string_view text, const TokenList& tokens) {
   if (text.empty() || tokens.text_.empty()) return false;
@@ -124,7 +147,11 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   const std::size_t n = path_data.size();
   const std::uint64_t max_tokens =
       limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
-  text.resize(n);
+  // Upper-casing changes bytes only inside tokens; blanks, tabs and commas stay as they are.
+  text.reserve(n);
+  AdviseLargeBuffer(text.data(), text.capacity());
+  text.assign(path_data);
+  ReserveSpans(spans, n, max_tokens);
   const auto* src = reinterpret_cast<const unsigned char*>(path_data.data());
   char* dst = text.data();
   const UpperTable& upper = Tables().upper;
@@ -154,10 +181,9 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
 
   std::size_t i = 0;
   while (i < n) {
-    const unsigned char c = src[i];
-    const ByteClass cls = byte_class[c];
+    unsigned char c = src[i];
+    ByteClass cls = byte_class[c];
     if (cls == kBlank) {
-      dst[i] = static_cast<char>(c);
       ++run;
       ++i;
       continue;
@@ -173,7 +199,6 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
       open_item(i);
       push(i, command_length);
       dst[i] = static_cast<char>(upper[c]);
-      if (command_length == 2) dst[i + 1] = static_cast<char>(src[i + 1]);
       i += command_length;
       run = 1;  // the blank inserted after it
       continue;
@@ -181,17 +206,12 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
     // A token of ordinary bytes (an "F" without its digit is ordinary).
     open_item(i);
     const std::size_t begin = i;
-    dst[i] = static_cast<char>(upper[c]);
-    ++i;
-    while (i < n) {
-      const unsigned char d = src[i];
-      const ByteClass dcls = byte_class[d];
-      if (dcls == kOrdinary || (dcls == kLetterF && !is_pair_digit(i + 1))) {
-        dst[i] = static_cast<char>(upper[d]);
-        ++i;
-        continue;
-      }
-      break;
+    for (;;) {
+      dst[i] = static_cast<char>(upper[c]);
+      if (++i == n) break;
+      c = src[i];
+      cls = byte_class[c];
+      if (cls != kOrdinary && (cls != kLetterF || is_pair_digit(i + 1))) break;
     }
     push(begin, i - begin);
     run = 0;
@@ -266,6 +286,22 @@ long double PowerOfTen(std::int64_t p) {
   return result;
 }
 
+// 10^0 to 10^27: the powers of ten whose odd part 5^k fits a 64-bit significand, so that
+// each is exact (and so is every product on the way to it).
+constexpr std::int64_t kLargestExactPower = 27;
+struct ExactPowers {
+  long double power[kLargestExactPower + 1];
+  constexpr long double operator[](std::int64_t k) const { return power[k]; }
+};
+constexpr ExactPowers MakeExactPowers() {
+  ExactPowers table{};
+  long double p = 1.0L;
+  for (std::int64_t k = 0; k <= kLargestExactPower; ++k, p *= 10.0L) table.power[k] = p;
+  return table;
+}
+constexpr ExactPowers kExactPowers = MakeExactPowers();
+static_assert(kExactPowers[27] == 1e27L && kExactPowers[19] == 1e19L);
+
 bool IsDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -321,73 +357,108 @@ int DecimalDigits(std::uint64_t v) {
   return digits;
 }
 
-}  // namespace
-
-long double TokenNumber(std::string_view token) {
-  const std::size_t n = token.size();
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(token[k]); };
-  std::size_t i = 0;
-  while (i < n && (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n')) ++i;
-  if (i == n) return 0.0L;
-  if (at(i) == '&') return BasedNumber(token.substr(i + 1));
-
-  bool negative = false;
-  if (at(i) == '+' || at(i) == '-') {
-    negative = at(i) == '-';
-    ++i;
-  }
-
-  // The mantissa: the first 18 significant digits exactly, the point position counted in
-  // `shift` (later digits are dropped but still move the point).
-  std::uint64_t whole = 0;
+// The mantissa of a token long enough to hold more digits than are kept (see TokenNumber).
+void ParseLongMantissa(const unsigned char*& p, const unsigned char* end, std::uint64_t& whole,
+                       std::int64_t& shift, bool& any_digit) {
   int kept = 0;
-  std::int64_t shift = 0;
-  bool any_digit = false;
-  bool after_point = false;
-  for (; i < n; ++i) {
-    const unsigned char c = at(i);
-    if (c == '.') {
-      if (after_point) break;
-      after_point = true;
-      continue;
-    }
-    if (!IsDigit(c)) break;
+  for (; p != end && IsDigit(*p); ++p) {
     any_digit = true;
-    const unsigned digit = c - unsigned{'0'};
+    const unsigned digit = *p - unsigned{'0'};
     if (kept < kKeptDigits) {
       if (whole != 0 || digit != 0) {
         whole = whole * 10 + digit;
         ++kept;
       }
-      if (after_point) --shift;
-    } else if (!after_point) {
+    } else {
       ++shift;
     }
+  }
+  if (p != end && *p == '.') {
+    for (++p; p != end && IsDigit(*p); ++p) {
+      any_digit = true;
+      const unsigned digit = *p - unsigned{'0'};
+      if (kept < kKeptDigits) {
+        if (whole != 0 || digit != 0) {
+          whole = whole * 10 + digit;
+          ++kept;
+        }
+        --shift;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+long double TokenNumber(std::string_view token) {
+  const auto* p = reinterpret_cast<const unsigned char*>(token.data());
+  const auto* const end = p + token.size();
+  while (p != end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+  if (p == end) return 0.0L;
+  if (*p == '&') {
+    ++p;
+    return BasedNumber(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
+  }
+
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+
+  // The mantissa: the first 18 significant digits exactly, the point position counted in
+  // `shift` (later digits are dropped but still move the point). Leading zeros are not
+  // significant; a second point ends the mantissa.
+  std::uint64_t whole = 0;
+  std::int64_t shift = 0;
+  bool any_digit = false;
+  if (end - p <= kKeptDigits) {
+    // Too short to hold more digits than are kept: every digit counts (leading zeros add
+    // nothing to the whole number), and each one after the point moves it.
+    const unsigned char* const first = p;
+    for (; p != end && IsDigit(*p); ++p) whole = whole * 10 + (*p - unsigned{'0'});
+    any_digit = p != first;
+    if (p != end && *p == '.') {
+      const unsigned char* const point = ++p;
+      for (; p != end && IsDigit(*p); ++p) whole = whole * 10 + (*p - unsigned{'0'});
+      shift = point - p;
+      any_digit = any_digit || p != point;
+    }
+  } else {
+    ParseLongMantissa(p, end, whole, shift, any_digit);
   }
   const long double zero = negative ? -0.0L : 0.0L;
   if (!any_digit || whole == 0) return zero;
 
   // The exponent: E or D in either case, an optional sign, digits (magnitude capped).
   std::int64_t exponent = 0;
-  if (i < n && (at(i) == 'E' || at(i) == 'e' || at(i) == 'D' || at(i) == 'd')) {
-    ++i;
+  if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    ++p;
     bool exponent_negative = false;
-    if (i < n && (at(i) == '+' || at(i) == '-')) {
-      exponent_negative = at(i) == '-';
-      ++i;
+    if (p != end && (*p == '+' || *p == '-')) {
+      exponent_negative = *p == '-';
+      ++p;
     }
-    for (; i < n && IsDigit(at(i)); ++i) {
-      exponent = exponent * 10 + (at(i) - '0');
+    for (; p != end && IsDigit(*p); ++p) {
+      exponent = exponent * 10 + (*p - '0');
       if (exponent > kExponentCap) exponent = kExponentCap;
     }
     if (exponent_negative) exponent = -exponent;
   }
 
   // whole * 10^power, with whole in [10^(digits-1), 10^digits): the thresholds follow from
-  // the decimal magnitude alone.
+  // the decimal magnitude alone. With at most 18 digits they lie far beyond the exact powers,
+  // which are also what PowerOfTen gives for them.
   const std::int64_t power = shift + exponent;
-  const int digits = DecimalDigits(whole);
   long double value;
+  if (power >= -kLargestExactPower && power <= kLargestExactPower) {
+    const long double factor = kExactPowers[power < 0 ? -power : power];
+    value = power >= 0 ? static_cast<long double>(whole) * factor
+                       : static_cast<long double>(whole) / factor;
+    return negative ? -value : value;
+  }
+  const int digits = DecimalDigits(whole);
   if (digits - 1 + power >= kTooLarge) {
     value = kOverflowValue;
   } else if (digits + power <= kTooSmall) {
@@ -423,6 +494,18 @@ long double ReadScaled(std::int32_t& index, const TokenList& tokens, float offse
   return sum * static_cast<long double>(scale);
 }
 
+// `x` rounded to a whole number in the current rounding mode (ties to even by default), as
+// nearbyint does, without its saving and restoring of the floating-point environment: below
+// 2^63 in magnitude, adding 2^63 of the same sign leaves no fraction bits in the 64-bit
+// significand, so the sum is rounded by the addition itself, and taking 2^63 off again is exact
+// (the compiler may not fold the two, as floating-point addition does not associate).
+// Larger values, infinities and NaN are already whole (or not numbers) and stay as they are.
+long double NearestWhole(long double x) {
+  if (!(std::fabs(x) < 0x1p63L)) return x;
+  const long double bias = x < 0 ? -0x1p63L : 0x1p63L;
+  return (x + bias) - bias;
+}
+
 }  // namespace
 
 void SVG_GetSingle(std::int32_t& index, const TokenList& tokens, float offset, float scale,
@@ -435,8 +518,7 @@ void SVG_GetLong(std::int32_t& index, const TokenList& tokens, float offset, flo
                  std::int32_t& value) {
   NameTag tag("SVG_GETL");
   const long double product = ReadScaled(index, tokens, offset, scale);
-  // Ties to even under the default rounding mode.
-  const long double whole = std::nearbyint(product);
+  const long double whole = NearestWhole(product);
   std::int64_t result = 0;
   if (whole >= -0x1p63L && whole < 0x1p63L) result = static_cast<std::int64_t>(whole);
   value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(result)));

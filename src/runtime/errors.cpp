@@ -48,7 +48,6 @@ constexpr std::array<ErrorRow, 31> kErrorTable{{
     {242, "String space corrupt"},
 }};
 
-thread_local NameTag* innermost_tag = nullptr;
 Reporter* installed_reporter = nullptr;
 
 }  // namespace
@@ -83,21 +82,9 @@ ScopedReporter::~ScopedReporter() {
   installed_reporter = previous_;
 }
 
-NameTag::NameTag(std::string_view tag) noexcept : tag_(tag), outer_(innermost_tag) {
-  innermost_tag = this;
-}
-
-NameTag::~NameTag() {
-  innermost_tag = outer_;
-}
-
-NameTag* NameTag::Innermost() {
-  return innermost_tag;
-}
-
 void RaiseRuntimeError(int number) {
   if (number == 0) number = kInternalError;
-  NameTag* active = innermost_tag;
+  NameTag* active = errors_detail::innermost_tag;
   std::string_view tag = "        ";
   if (active != nullptr) {
     active->last_error_ = number;

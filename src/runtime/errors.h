@@ -67,6 +67,14 @@ class ScopedReporter {
   Reporter* previous_;
 };
 
+class NameTag;
+
+namespace errors_detail {
+// The innermost open activation of this thread. Opening and closing one is on the path of every
+// number read and every line written, so both stay inline.
+inline constinit thread_local NameTag* innermost_tag = nullptr;
+}  // namespace errors_detail
+
 // The activation of one procedure: its eight-character name tag and the number of the last
 // run-time error raised while it ran. Opened on entry of every procedure of the program.
 class NameTag {
@@ -75,7 +83,7 @@ class NameTag {
   explicit NameTag(const char (&tag)[N]) noexcept : NameTag(std::string_view(tag, N - 1)) {
     static_assert(N == 9, "a name tag has exactly eight characters");
   }
-  ~NameTag();
+  ~NameTag() { errors_detail::innermost_tag = outer_; }
   NameTag(const NameTag&) = delete;
   NameTag& operator=(const NameTag&) = delete;
 
@@ -83,10 +91,13 @@ class NameTag {
   int last_error() const { return last_error_; }
 
   // The innermost open activation, or null outside any procedure.
-  static NameTag* Innermost();
+  static NameTag* Innermost() { return errors_detail::innermost_tag; }
 
  private:
-  explicit NameTag(std::string_view tag) noexcept;
+  explicit NameTag(std::string_view tag) noexcept
+      : tag_(tag), outer_(errors_detail::innermost_tag) {
+    errors_detail::innermost_tag = this;
+  }
   friend void RaiseRuntimeError(int number);
 
   std::string_view tag_;

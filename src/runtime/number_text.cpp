@@ -81,21 +81,54 @@ inline std::uint64_t RoundToWhole(long double x) {
   return significand - (std::uint64_t{1} << 63);
 }
 
-// Writes `count` decimal digits of `digits` (exactly that many, leading zeros included) to out.
-inline void WriteDigits(std::uint32_t digits, int count, char* out) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
+// "00" to "99", two characters each.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+inline void WritePair(std::uint32_t two_digits, char* out) {
+  std::memcpy(out, kDigitPairs.text + 2 * two_digits, 2);
+}
+
+// The seven characters of 10^6 <= v < 10^7.
+inline void WriteSevenDigits(std::uint32_t v, char* out) {
+  const std::uint32_t high = v / 10000;  // d1 d2 d3
+  const std::uint32_t low = v % 10000;   // d4 to d7
+  out[0] = static_cast<char>('0' + high / 100);
+  WritePair(high % 100, out + 1);
+  WritePair(low / 100, out + 3);
+  WritePair(low % 100, out + 5);
 }
 
 // Writes the scientific form's exponent: its sign and its magnitude without leading zeros.
 inline char* WriteExponent(char sign, int magnitude, char* out) {
   *out++ = 'E';
   *out++ = sign;
-  int count = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
-  WriteDigits(static_cast<std::uint32_t>(magnitude), count, out);
-  return out + count;
+  if (magnitude >= 100) {
+    *out++ = static_cast<char>('0' + magnitude / 100);
+    WritePair(static_cast<std::uint32_t>(magnitude % 100), out);
+    return out + 2;
+  }
+  if (magnitude >= 10) {
+    WritePair(static_cast<std::uint32_t>(magnitude), out);
+    return out + 2;
+  }
+  *out++ = static_cast<char>('0' + magnitude);
+  return out;
+}
+
+inline char* Copy(const char* from, int count, char* out) {
+  for (int i = 0; i < count; ++i) *out++ = from[i];
+  return out;
 }
 
 constexpr std::uint32_t kSevenDigitCarry = 10000000;                // 10^7: seven nines plus one
@@ -152,45 +185,36 @@ std::size_t SingleToChars(float value, char* out) {
     }
   }
 
-  // Drop the trailing zeros: m digits D remain.
+  // d1..d7 as characters; d1 is never 0. Dropping the trailing zeros leaves m digits D.
+  char d[7];
+  WriteSevenDigits(digits, d);
   int m = 7;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    --m;
-  }
+  while (d[m - 1] == '0') --m;
 
   char* p = out;
   *p++ = negative ? '-' : ' ';
   const int x = exponent - m;  // D read as a whole number times 10^x is the value
   if (x == 0) {
-    WriteDigits(digits, m, p);
-    p += m;
+    p = Copy(d, m, p);
   } else if (x > 0 && exponent <= 7) {
-    WriteDigits(digits, m, p);
-    p += m;
-    for (int i = 0; i < x; ++i) *p++ = '0';
+    p = Copy(d, exponent, p);  // D and x zeros: the digits after D are those zeros
   } else if (x < 0 && m - exponent <= 7) {
     if (exponent <= 0) {
       *p++ = '.';
       for (int i = 0; i < -exponent; ++i) *p++ = '0';
-      WriteDigits(digits, m, p);
-      p += m;
+      p = Copy(d, m, p);
     } else {
       // The point goes after the first E digits.
-      WriteDigits(digits, m, p + 1);
-      for (int i = 0; i < exponent; ++i) p[i] = p[i + 1];
-      p[exponent] = '.';
-      p += m + 1;
+      p = Copy(d, exponent, p);
+      *p++ = '.';
+      p = Copy(d + exponent, m - exponent, p);
     }
   } else {
     // Scientific form: d1, then the point and d2..dm when there are more digits.
-    WriteDigits(digits, m, p + 1);
-    p[0] = p[1];
+    *p++ = d[0];
     if (m > 1) {
-      p[1] = '.';
-      p += m + 1;
-    } else {
-      p += 1;
+      *p++ = '.';
+      p = Copy(d + 1, m - 1, p);
     }
     p = x > 0 ? WriteExponent('+', exponent - 1, p) : WriteExponent('-', 1 - exponent, p);
   }

@@ -1,0 +1,16 @@
+#include "runtime/large_buffer.h"
+
+namespace pathinc {
+
+// Large pages need a privilege that a batch tool does not hold, and the writer gives nothing
+// back early: the hints do nothing here.
+void AdviseLargeBuffer(void*, std::size_t) {}
+
+DiscardWhileWriting::DiscardWhileWriting(std::string_view text) noexcept : previous_(text) {}
+DiscardWhileWriting::~DiscardWhileWriting() {
+  static_cast<void>(previous_);
+}
+
+void ReleaseWrittenPages(std::string_view) {}
+
+}  // namespace pathinc
