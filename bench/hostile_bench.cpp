@@ -227,9 +227,11 @@ BENCHMARK(BM_HostileCommandLetters)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// NUL, control and high bytes after the digits of every number.
 std::string OddBytesInTokens(std::size_t bytes) {
+  static constexpr char kPiece[] = " 0\0\xff 1\x80\x01 L 2\xfe\x7f 3\x9b\0";
   std::string out = "M";
-  out += Repeat(std::string_view(" 0\0\xff 1\x80\x01 L 2\xfe\x7f 3\x9b\0 ", 25), bytes);
+  out += Repeat(std::string_view(kPiece, sizeof kPiece - 1), bytes);
   return out;
 }
 void BM_HostileOddBytes(benchmark::State& state) {

@@ -1,0 +1,63 @@
+// What the fuzz targets share: a reporter that always continues and only counts (so that a
+// long run does not grow), and the way a broken property stops the run with its story.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "runtime/errors.h"
+
+namespace pathinc::fuzz {
+
+// Inputs longer than this are passed over: the properties hold for any length, but a fuzzer
+// finds nothing more in megabytes than in kilobytes, and the hostile-input tests cover size.
+inline constexpr std::size_t kMaxInputBytes = 1 << 16;
+
+// Answers every report with "continue" and counts them.
+class CountingReporter final : public Reporter {
+ public:
+  ReportAnswer Show(std::string_view) override {
+    ++shown;
+    return ReportAnswer::kContinue;
+  }
+  long shown = 0;
+};
+
+// Bytes as C-style escapes, for messages.
+inline std::string Printable(std::string_view bytes, std::size_t limit = 400) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 32 && c < 127 && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (bytes.size() > limit) out += "...";
+  return out;
+}
+
+// A property does not hold: say which, for which input, and abort so that the fuzzer keeps
+// the input as a crash (and a replay exits with failure).
+[[noreturn]] inline void Fail(const char* property, std::string_view input,
+                              const std::string& detail = {}) {
+  std::fprintf(stderr, "PROPERTY BROKEN: %s\n  input: \"%s\"\n", property,
+               Printable(input).c_str());
+  if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace pathinc::fuzz
+
+// Checks `condition` for `input`; the detail expression is evaluated only on failure.
+#define FUZZ_CHECK(condition, input, ...)                                                  \
+  do {                                                                                     \
+    if (!(condition)) ::pathinc::fuzz::Fail(#condition, input __VA_OPT__(, ) __VA_ARGS__); \
+  } while (false)
