@@ -55,6 +55,13 @@ class DataFile {
   bool is_open() const { return handle_ != kNoHandle; }
 
  private:
+  // The host's calls on the open file. A failing call raises its run-time error and returns
+  // false; `got` / `put` tell how many bytes moved.
+  bool ReadSome(char* buffer, std::size_t size, std::size_t& got);
+  bool WriteSome(const char* data, std::size_t size, std::size_t& put);
+  // Room in `line` for a first line longer than one read, as far as the file's size suggests.
+  void ReserveForLine(std::string& line);
+
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;
 };

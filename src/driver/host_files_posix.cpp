@@ -57,34 +57,11 @@ void RaiseForErrno(int errno_value, FileAccess access) {
   RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
 }
 
-// The position of the first carriage return or byte 26 in `data`, or npos.
-std::size_t LineEnd(std::string_view data) {
-  const void* cr = std::memchr(data.data(), '\r', data.size());
-  const std::size_t cr_at =
-      cr != nullptr ? static_cast<const char*>(cr) - data.data() : data.size();
-  const void* eof = std::memchr(data.data(), 26, cr_at);
-  if (eof != nullptr) return static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
-  return cr != nullptr ? cr_at : std::string_view::npos;
-}
-
-// A line longer than one chunk: room for the rest of the file at once, so that a long line is
+// A first line longer than one read gets room for the rest of the file at once, so that it is
 // not copied again and again as it grows. Only a hint: without it the line grows as needed.
 // The room asked for stops at kMostReserved, since the line may be a small part of a file far
 // larger than memory.
 constexpr std::uintmax_t kMostReserved = std::uintmax_t{256} << 20;
-
-void ReserveLine(int fd, std::string& line) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
-  const auto size = std::min(static_cast<std::uintmax_t>(info.st_size), kMostReserved);
-  if (size > line.max_size() || size <= line.capacity()) return;
-  try {
-    line.reserve(static_cast<std::size_t>(size));
-    AdviseLargeBuffer(line.data(), line.capacity());
-  } catch (const std::exception&) {
-    // Grow as needed.
-  }
-}
 
 }  // namespace
 
@@ -149,78 +126,45 @@ void DataFile::OpenForWriting(const std::string& path) {
   handle_ = fd;
 }
 
-void DataFile::ReadLine(std::string& line) {
-  line.clear();
-  if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
-    return;
-  }
-  const int fd = static_cast<int>(handle_);
-  constexpr std::size_t kChunk = 1 << 16;
-  // Not cleared first: read() fills what is used.
-  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
-  if (!chunk) {
-    RaiseRuntimeError(kOutOfMemory);
-    return;
-  }
-  bool first = true;
+bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
   for (;;) {
-    ssize_t got = ::read(fd, chunk.get(), kChunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      line.clear();
-      RaiseForErrno(error, FileAccess::kOther);
-      return;
+    const ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return true;
     }
-    if (got == 0) {
-      if (first) RaiseRuntimeError(kInputPastEnd);
-      return;
-    }
-    if (first && chunk[0] == 26) {
-      RaiseRuntimeError(kInputPastEnd);
-      return;
-    }
-    std::string_view data(chunk.get(), static_cast<std::size_t>(got));
-    std::size_t end = LineEnd(data);
-    if (first && end == std::string_view::npos && data.size() == kChunk) ReserveLine(fd, line);
-    first = false;
-    try {
-      line.append(data.substr(0, end));
-    } catch (const std::exception&) {
-      line.clear();
-      RaiseRuntimeError(kOutOfMemory);
-      return;
-    }
-    if (end != std::string_view::npos) return;
+    if (errno == EINTR) continue;
+    RaiseForErrno(errno, FileAccess::kOther);
+    return false;
   }
 }
 
-void DataFile::Write(std::string_view bytes) {
-  if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
+bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
+  for (;;) {
+    const ssize_t n = ::write(static_cast<int>(handle_), data, size);
+    if (n >= 0) {
+      put = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (errno == EINTR) continue;
+    RaiseForErrno(errno, FileAccess::kOther);
+    return false;
+  }
+}
+
+void DataFile::ReserveForLine(std::string& line) {
+  struct stat info;
+  if (::fstat(static_cast<int>(handle_), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size <= 0) {
     return;
   }
-  const int fd = static_cast<int>(handle_);
-  // In pieces of a few megabytes: one call for hundreds of megabytes is many times slower on
-  // Linux than the same bytes in pieces. Where a piece stops short, the next one reports why,
-  // just as a second call for the rest would.
-  constexpr std::size_t kMostPerCall = std::size_t{4} << 20;
-  const std::string_view all = bytes;
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), std::min(bytes.size(), kMostPerCall));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      RaiseForErrno(errno, FileAccess::kOther);
-      return;
-    }
-    if (put == 0) {
-      RaiseRuntimeError(kDiskFull);
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    // The file has these bytes now; a text written to be dropped may give their memory back.
-    ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
+  const auto size = std::min(static_cast<std::uintmax_t>(info.st_size), kMostReserved);
+  if (size > line.max_size() || size <= line.capacity()) return;
+  try {
+    line.reserve(static_cast<std::size_t>(size));
+    AdviseLargeBuffer(line.data(), line.capacity());
+  } catch (const std::exception&) {
+    // Grow as needed.
   }
 }
 

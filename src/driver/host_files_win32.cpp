@@ -1,10 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <limits>
-#include <new>
-#include <vector>
 
 #include "driver/file_errors.h"
 #include "driver/host_files.h"
@@ -14,6 +13,11 @@ namespace pathinc {
 namespace {
 
 constexpr wchar_t kInputPattern[] = L"input\\*.txt";
+
+// One ReadFile or WriteFile moves at most this many bytes.
+constexpr std::size_t kMostPerCall = std::numeric_limits<DWORD>::max();
+// A first line longer than one read gets room for the rest of the file at once, up to this.
+constexpr std::uint64_t kMostReserved = std::uint64_t{256} << 20;
 
 // Raises the run-time error for the system error code of the call that has just failed.
 void RaiseForLastError() {
@@ -115,68 +119,37 @@ void DataFile::OpenForWriting(const std::string& path) {
   handle_ = FromHandle(handle);
 }
 
-void DataFile::ReadLine(std::string& line) {
-  line.clear();
-  if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
-    return;
+bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
+  DWORD n = 0;
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kMostPerCall));
+  if (!::ReadFile(AsHandle(handle_), buffer, asked, &n, nullptr)) {
+    RaiseForLastError();
+    return false;
   }
-  constexpr DWORD kChunk = 1 << 16;
-  std::vector<char> chunk;
-  try {
-    chunk.resize(kChunk);
-  } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kOutOfMemory);
-    return;
-  }
-  bool first = true;
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(AsHandle(handle_), chunk.data(), kChunk, &got, nullptr)) {
-      line.clear();
-      RaiseForLastError();
-      return;
-    }
-    if (got == 0) {
-      if (first) RaiseRuntimeError(kInputPastEnd);
-      return;
-    }
-    if (first && chunk[0] == 26) {
-      RaiseRuntimeError(kInputPastEnd);
-      return;
-    }
-    first = false;
-    std::string_view data(chunk.data(), got);
-    std::size_t end = data.find_first_of(std::string_view("\r\x1a", 2));
-    try {
-      line.append(data.substr(0, end));
-    } catch (const std::exception&) {
-      line.clear();
-      RaiseRuntimeError(kOutOfMemory);
-      return;
-    }
-    if (end != std::string_view::npos) return;
-  }
+  got = n;
+  return true;
 }
 
-void DataFile::Write(std::string_view bytes) {
-  if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
-    return;
+bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
+  DWORD n = 0;
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kMostPerCall));
+  if (!::WriteFile(AsHandle(handle_), data, asked, &n, nullptr)) {
+    RaiseForLastError();
+    return false;
   }
-  constexpr std::size_t kMostAtOnce = std::numeric_limits<DWORD>::max();
-  while (!bytes.empty()) {
-    const DWORD asked = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
-    DWORD put = 0;
-    if (!::WriteFile(AsHandle(handle_), bytes.data(), asked, &put, nullptr)) {
-      RaiseForLastError();
-      return;
-    }
-    if (put == 0) {
-      RaiseRuntimeError(kDiskFull);
-      return;
-    }
-    bytes.remove_prefix(put);
+  put = n;
+  return true;
+}
+
+void DataFile::ReserveForLine(std::string& line) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart <= 0) return;
+  const auto room = std::min(static_cast<std::uint64_t>(size.QuadPart), kMostReserved);
+  if (room > line.max_size() || room <= line.capacity()) return;
+  try {
+    line.reserve(static_cast<std::size_t>(room));
+  } catch (const std::exception&) {
+    // Grow as needed.
   }
 }
 

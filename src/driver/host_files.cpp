@@ -1,0 +1,94 @@
+#include "driver/host_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "runtime/errors.h"
+#include "runtime/large_buffer.h"
+
+namespace pathinc {
+namespace {
+
+// The position of the first carriage return or byte 26 in `data`, or npos.
+std::size_t LineEnd(std::string_view data) {
+  const void* cr = std::memchr(data.data(), '\r', data.size());
+  const std::size_t cr_at =
+      cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data.data())
+                    : data.size();
+  const void* eof = std::memchr(data.data(), 26, cr_at);
+  if (eof != nullptr) return static_cast<std::size_t>(static_cast<const char*>(eof) - data.data());
+  return cr != nullptr ? cr_at : std::string_view::npos;
+}
+
+}  // namespace
+
+void DataFile::ReadLine(std::string& line) {
+  line.clear();
+  if (!is_open()) {
+    RaiseRuntimeError(kBadFileNameOrNumber);
+    return;
+  }
+  constexpr std::size_t kChunk = 1 << 16;
+  // Not cleared first: a read fills what is used.
+  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+  if (!chunk) {
+    RaiseRuntimeError(kOutOfMemory);
+    return;
+  }
+  bool first = true;
+  for (;;) {
+    std::size_t got = 0;
+    if (!ReadSome(chunk.get(), kChunk, got)) {
+      line.clear();
+      return;
+    }
+    if (got == 0) {
+      if (first) RaiseRuntimeError(kInputPastEnd);
+      return;
+    }
+    if (first && chunk[0] == 26) {
+      RaiseRuntimeError(kInputPastEnd);
+      return;
+    }
+    const std::string_view data(chunk.get(), got);
+    const std::size_t end = LineEnd(data);
+    if (first && end == std::string_view::npos && got == kChunk) ReserveForLine(line);
+    first = false;
+    try {
+      line.append(data.substr(0, end));
+    } catch (const std::exception&) {
+      line.clear();
+      RaiseRuntimeError(kOutOfMemory);
+      return;
+    }
+    if (end != std::string_view::npos) return;
+  }
+}
+
+void DataFile::Write(std::string_view bytes) {
+  if (!is_open()) {
+    RaiseRuntimeError(kBadFileNameOrNumber);
+    return;
+  }
+  // In pieces of a few megabytes: one call for hundreds of megabytes is many times slower on
+  // Linux than the same bytes in pieces. Where a piece stops short, the next one reports why,
+  // just as a second call for the rest would.
+  constexpr std::size_t kMostPerCall = std::size_t{4} << 20;
+  const std::string_view all = bytes;
+  while (!bytes.empty()) {
+    std::size_t put = 0;
+    if (!WriteSome(bytes.data(), std::min(bytes.size(), kMostPerCall), put)) return;
+    if (put == 0) {
+      RaiseRuntimeError(kDiskFull);
+      return;
+    }
+    bytes.remove_prefix(put);
+    // The file has these bytes now; a text written to be dropped may give their memory back.
+    ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
+  }
+}
+
+}  // namespace pathinc
