@@ -361,29 +361,24 @@ int DecimalDigits(std::uint64_t v) {
 void ParseLongMantissa(const unsigned char*& p, const unsigned char* end, std::uint64_t& whole,
                        std::int64_t& shift, bool& any_digit) {
   int kept = 0;
-  for (; p != end && IsDigit(*p); ++p) {
+  // Takes one more digit into the whole number; false once the kept digits are full. Leading
+  // zeros are not significant and are not counted.
+  auto take = [&](unsigned char c) {
     any_digit = true;
-    const unsigned digit = *p - unsigned{'0'};
-    if (kept < kKeptDigits) {
-      if (whole != 0 || digit != 0) {
-        whole = whole * 10 + digit;
-        ++kept;
-      }
-    } else {
-      ++shift;
+    if (kept >= kKeptDigits) return false;
+    const unsigned digit = c - unsigned{'0'};
+    if (whole != 0 || digit != 0) {
+      whole = whole * 10 + digit;
+      ++kept;
     }
+    return true;
+  };
+  for (; p != end && IsDigit(*p); ++p) {
+    if (!take(*p)) ++shift;  // a dropped digit before the point still moves it
   }
   if (p != end && *p == '.') {
     for (++p; p != end && IsDigit(*p); ++p) {
-      any_digit = true;
-      const unsigned digit = *p - unsigned{'0'};
-      if (kept < kKeptDigits) {
-        if (whole != 0 || digit != 0) {
-          whole = whole * 10 + digit;
-          ++kept;
-        }
-        --shift;
-      }
+      if (take(*p)) --shift;
     }
   }
 }
