@@ -106,24 +106,27 @@ bool InputSearch::Next(std::string& name) {
   return true;
 }
 
+namespace {
+
+// Opens `path` with `flags`; raises the run-time error of a failed open and gives -1.
+int OpenFile(const std::string& path, int flags, FileAccess access) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseForErrno(errno, access);
+  return fd;
+}
+
+}  // namespace
+
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    RaiseForErrno(errno, FileAccess::kRead);
-    return;
-  }
-  handle_ = fd;
+  const int fd = OpenFile(path, O_RDONLY, FileAccess::kRead);
+  if (fd >= 0) handle_ = fd;
 }
 
 void DataFile::OpenForWriting(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    RaiseForErrno(errno, FileAccess::kCreate);
-    return;
-  }
-  handle_ = fd;
+  const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::kCreate);
+  if (fd >= 0) handle_ = fd;
 }
 
 bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {

@@ -97,26 +97,29 @@ bool InputSearch::Next(std::string& name) {
   }
 }
 
+namespace {
+
+// Opens `path` without sharing; raises the run-time error of a failed open and gives null.
+HANDLE OpenUnshared(const std::string& path, DWORD access, DWORD disposition) {
+  HANDLE handle = ::CreateFileA(path.c_str(), access, 0 /* no sharing */, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return handle;
+  RaiseForLastError();
+  return nullptr;
+}
+
+}  // namespace
+
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0 /* no sharing */, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    RaiseForLastError();
-    return;
-  }
-  handle_ = FromHandle(handle);
+  if (HANDLE handle = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
 }
 
 void DataFile::OpenForWriting(const std::string& path) {
   Close();
-  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0 /* no sharing */, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    RaiseForLastError();
-    return;
+  if (HANDLE handle = OpenUnshared(path, GENERIC_WRITE, CREATE_ALWAYS)) {
+    handle_ = FromHandle(handle);
   }
-  handle_ = FromHandle(handle);
 }
 
 bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
