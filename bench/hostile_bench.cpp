@@ -20,24 +20,15 @@
 #include <fstream>
 #include <string>
 
-#include "codegen/generator.h"
-#include "d2d/d2d_helper.h"
+#include "conversion/converter.h"
 #include "driver/host_files.h"
-#include "driver/normalisation.h"
-#include "pathdata/path_builder.h"
 #include "runtime/errors.h"
+#include "support/scripted_reporter.h"
 
 namespace pathinc::bench {
 namespace {
 
-class ContinuingReporter final : public Reporter {
- public:
-  ReportAnswer Show(std::string_view) override {
-    ++shown;
-    return ReportAnswer::kContinue;
-  }
-  long shown = 0;
-};
+using ContinuingReporter = testing::ScriptedReporter;
 
 constexpr std::int64_t kMB = 1 << 20;
 
@@ -51,21 +42,10 @@ std::string Repeat(std::string_view piece, std::size_t bytes) {
 
 // The road of one file's path data; returns the size of the generated text.
 std::size_t Road(const std::string& path_data) {
-  static ComPtr<ID2D1Factory> factory = [] {
-    ComPtr<ID2D1Factory> made;
-    D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, made);
-    return made;
-  }();
-  ComPtr<ID2D1PathGeometry> geometry;
-  SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
-  D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
-  const D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
-  if (geometry) geometry->GetBounds(&identity, &bounds);
-  geometry.Reset();
-  const Normalisation n = NormalisationFromBounds(bounds);
-  const std::string text = SvgToCode(path_data, n.scale, n.offset_x, n.offset_y, "hostile");
-  benchmark::DoNotOptimize(text.data());
-  return text.size();
+  static Converter converter;
+  const Conversion converted = converter.Convert(path_data, "hostile");
+  benchmark::DoNotOptimize(converted.text.data());
+  return converted.text.size();
 }
 
 // Keeps freed memory in the process while a case runs, and runs the case once before timing

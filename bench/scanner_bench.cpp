@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bench_support.h"
+#include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
 
 namespace pathinc::bench {
@@ -31,7 +32,8 @@ void BM_TokenNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenNumber)->Unit(benchmark::kMillisecond);
 
-// SVG_GetPoint over a list of numbers only: two tokens per call, with the normalisation.
+// The walk's point reader over a list of numbers only: two tokens per call, with the
+// normalisation.
 void BM_GetPoint(benchmark::State& state) {
   std::string data;
   for (const std::string& token : NumberTokens()) {
@@ -43,10 +45,9 @@ void BM_GetPoint(benchmark::State& state) {
   SVG_GetPathTokens(data, tokens, count);
   const std::int32_t points = count / 2;
   for (auto _ : state) {
-    std::int32_t index = -1;
-    D2D1_POINT_2F p{};
+    PathReader reader(tokens, Normalisation{0.001f, -500.0f, -500.0f});
     for (std::int32_t i = 0; i < points; ++i) {
-      SVG_GetPoint(index, tokens, -500.0f, -500.0f, 0.001f, p);
+      D2D1_POINT_2F p = reader.Point();
       benchmark::DoNotOptimize(p);
     }
   }

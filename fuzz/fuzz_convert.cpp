@@ -1,12 +1,11 @@
-// Fuzz target: the whole road of one input file on arbitrary path data, with a reporter that
-// always continues. The geometry is built with the real stand-in factory, measured under the
-// identity matrix, the normalisation derived from its bounds, and the include text generated
-// under that normalisation, as the batch driver does.
+// Fuzz target: the conversion of one input file (the batch driver's Converter) on arbitrary
+// path data, with a reporter that always continues.
 //
 // Properties checked on every input:
 // - the text is empty, or begins with the head's first line and ends with "End Function" and
 //   two line ends;
-// - it is empty exactly when the builder gave up at a token that is no command;
+// - it is empty exactly when the walk stopped at a token that is no command, and then the
+//   builder gave up too;
 // - whenever it is not empty, the sink calls that it spells out (their kinds and order, every
 //   number as SingleToText writes the builder's value) are exactly the calls that the builder
 //   sends under the same normalisation, the final Close aside;
@@ -16,11 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "codegen/generator.h"
-#include "d2d/d2d_helper.h"
-#include "driver/normalisation.h"
+#include "conversion/converter.h"
 #include "fuzz_support.h"
-#include "pathdata/path_builder.h"
 #include "runtime/startup.h"
 #include "support/recording_d2d.h"
 
@@ -50,17 +46,16 @@ std::string FirstDifference(const testing::Log& spelled, const testing::Log& sen
   return out + "\n  spelled:" + Lines(a) + "\n  sent:" + Lines(b);
 }
 
-ComPtr<ID2D1Factory>& Factory() {
-  static ComPtr<ID2D1Factory> factory = [] {
+Converter& TheConverter() {
+  static Converter converter = [] {
     SetProgramFloatingPointState();
-    ComPtr<ID2D1Factory> made;
-    if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, made) != S_OK || !made) {
-      std::fprintf(stderr, "no factory\n");
-      std::abort();
-    }
-    return made;
+    return Converter();
   }();
-  return factory;
+  if (!converter.ready()) {
+    std::fprintf(stderr, "no factory\n");
+    std::abort();
+  }
+  return converter;
 }
 
 }  // namespace
@@ -74,35 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CountingReporter reporter;
   ScopedReporter scope(reporter);
 
-  // The driver's road: build, measure under the identity, normalise, generate.
-  ComPtr<ID2D1PathGeometry> geometry;
-  const std::int32_t built = SvgToPath(geometry, Factory(), path_data, 0.0f, 0.0f, 0.0f);
-  FUZZ_CHECK(built == -1 || built == 0, path_data);
-  FUZZ_CHECK(geometry, path_data);
-  D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
-  const D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
-  geometry->GetBounds(&identity, &bounds);
-  const Normalisation n = NormalisationFromBounds(bounds);
-  const long reports_building = reporter.shown;
-
-  const std::string text = SvgToCode(path_data, n.scale, n.offset_x, n.offset_y, "fuzz");
-  const long reports_generating = reporter.shown - reports_building;
-  FUZZ_CHECK(reports_generating == reports_building, path_data,
-             std::to_string(reports_building) + " reports building, " +
-                 std::to_string(reports_generating) + " generating");
+  // The driver's conversion: build, measure, normalise, generate.
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz");
+  const std::string& text = converted.text;
+  const long reports_converting = reporter.shown;
 
   FUZZ_CHECK(text.empty() || (text.starts_with(kHeadFirstLine) && text.ends_with(kTailEnd)),
              path_data);
-  FUZZ_CHECK(text.empty() == (built == 0), path_data,
-             "builder result " + std::to_string(built) + ", text of " +
-                 std::to_string(text.size()) + " bytes");
+  FUZZ_CHECK(text.empty() == !converted.complete, path_data,
+             "text of " + std::to_string(text.size()) + " bytes");
+  const Normalisation& n = converted.normalisation;
 
   // The same normalisation through a sink that logs every call.
-  const long before_logging = reporter.shown;
+  // The builder and the generator read the same numbers, so they raise the same reports.
   testing::BuildResult logged = testing::BuildAndLog(path_data, n.scale, n.offset_x, n.offset_y,
                                                      testing::LogNumbers::kNumberText);
-  FUZZ_CHECK(reporter.shown - before_logging == reports_building, path_data);
-  FUZZ_CHECK(logged.result == built, path_data);
+  const long reports_building = reporter.shown - reports_converting;
+  FUZZ_CHECK(reports_converting == 2 * reports_building, path_data,
+             std::to_string(reports_converting) + " reports converting, " +
+                 std::to_string(reports_building) + " building");
+  FUZZ_CHECK(logged.result == (converted.complete ? -1 : 0), path_data);
   FUZZ_CHECK(!logged.calls.empty() && logged.calls.back() == "Close", path_data);
   if (!text.empty()) {
     logged.calls.pop_back();

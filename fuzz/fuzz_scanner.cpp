@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pathdata/reference_scanner.h"
+#include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
+#include "support/reference_scanner.h"
 
 namespace pathinc::fuzz {
 namespace {
@@ -134,41 +135,36 @@ float Scaled(long double number, float offset, float scale) {
 void CheckReaders(std::string_view text, const TokenList& tokens, std::int32_t count,
                   CountingReporter& reporter) {
   const float offset = -5.0f, scale = 0.1f;
-  // Each token in turn, from the index of the token before it.
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::int32_t index = k - 1;
-    float value = 0;
-    SVG_GetSingle(index, tokens, offset, scale, value);
-    FUZZ_CHECK(index == k, text);
-    FUZZ_CHECK(SameFloat(value, Scaled(TokenNumber(tokens[k]), offset, scale)), text,
-               "token " + std::to_string(k));
+  // Each token in turn.
+  {
+    PathReader r(tokens, Normalisation{scale, offset, offset});
+    for (std::int32_t k = 0; k < count; ++k) {
+      const float value = r.Single(offset, scale);
+      FUZZ_CHECK(r.index() == k, text);
+      FUZZ_CHECK(SameFloat(value, Scaled(TokenNumber(tokens[k]), offset, scale)), text,
+                 "token " + std::to_string(k));
+    }
   }
   FUZZ_CHECK(reporter.shown == 0, text);
 
   // From the last token on: a point takes the last number and one past the end, or two past
   // the end; H and V read one, the arc flag one more. Every read past the end reports once and
   // reads 0.
-  const D2D1_POINT_2F current{7.0f, 9.0f};
-  std::int32_t index = count - 2;
-  D2D1_POINT_2F p{};
-  SVG_GetPoint(index, tokens, 2.0f, 3.0f, 0.5f, p);
-  FUZZ_CHECK(index == count && reporter.shown == 1, text);
+  PathReader r(tokens, Normalisation{0.5f, 2.0f, 3.0f});
+  for (std::int32_t k = 0; k < count - 1; ++k) r.NextToken();
+  r.NoPrior(D2D1_POINT_2F{7.0f, 9.0f});
+  D2D1_POINT_2F p = r.Point();
+  FUZZ_CHECK(r.index() == count && reporter.shown == 1, text);
   FUZZ_CHECK(SameFloat(p.x, Scaled(TokenNumber(tokens[count - 1]), 2.0f, 0.5f)), text);
   FUZZ_CHECK(p.y == 1.5f, text);
-  SVG_GetPoint(index, tokens, 2.0f, 3.0f, 0.5f, p);
-  FUZZ_CHECK(index == count + 2 && reporter.shown == 3 && p.x == 1.0f && p.y == 1.5f, text);
-  SVG_GetX(index, tokens, 4.0f, 3.0f, 0.5f, p, current);
-  FUZZ_CHECK(index == count + 3 && reporter.shown == 4 && p.x == 2.0f && p.y == 9.0f, text);
-  SVG_GetY(index, tokens, 4.0f, 6.0f, 0.5f, p, current);
-  FUZZ_CHECK(index == count + 4 && reporter.shown == 5 && p.x == 7.0f && p.y == 3.0f, text);
-  std::int32_t flag = -1;
-  SVG_GetLong(index, tokens, 0.0f, 1.0f, flag);
-  FUZZ_CHECK(index == count + 5 && reporter.shown == 6 && flag == 0, text);
-  // The index wraps rather than overflowing, and the wrapped index is past the end too.
-  index = INT32_MAX;
-  float value = -1;
-  SVG_GetSingle(index, tokens, 1.0f, 1.0f, value);
-  FUZZ_CHECK(index == INT32_MIN && reporter.shown == 7 && value == 1.0f, text);
+  p = r.Point();
+  FUZZ_CHECK(r.index() == count + 2 && reporter.shown == 3 && p.x == 1.0f && p.y == 1.5f, text);
+  p = r.X();
+  FUZZ_CHECK(r.index() == count + 3 && reporter.shown == 4 && p.x == 1.0f && p.y == 9.0f, text);
+  p = r.Y();
+  FUZZ_CHECK(r.index() == count + 4 && reporter.shown == 5 && p.x == 7.0f && p.y == 1.5f, text);
+  const bool flag = r.Flag();
+  FUZZ_CHECK(r.index() == count + 5 && reporter.shown == 6 && !flag, text);
 }
 
 }  // namespace

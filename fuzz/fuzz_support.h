@@ -1,5 +1,5 @@
-// What the fuzz targets share: a reporter that always continues and only counts (so that a
-// long run does not grow), and the way a broken property stops the run with its story.
+// What the fuzz targets share: a reporter that always continues, and the way a broken property
+// stops the run with its story.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/errors.h"
+#include "support/scripted_reporter.h"
 
 namespace pathinc::fuzz {
 
@@ -15,15 +16,8 @@ namespace pathinc::fuzz {
 // finds nothing more in megabytes than in kilobytes, and the hostile-input tests cover size.
 inline constexpr std::size_t kMaxInputBytes = 1 << 16;
 
-// Answers every report with "continue" and counts them.
-class CountingReporter final : public Reporter {
- public:
-  ReportAnswer Show(std::string_view) override {
-    ++shown;
-    return ReportAnswer::kContinue;
-  }
-  long shown = 0;
-};
+// Every report is answered "continue" and counted.
+using CountingReporter = testing::ScriptedReporter;
 
 // Bytes as C-style escapes, for messages.
 inline std::string Printable(std::string_view bytes, std::size_t limit = 400) {

@@ -141,15 +141,15 @@ void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
   AddEmptyLine(text_);
 }
 
-std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
-                      std::string_view figure_name) {
+GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisation,
+                        std::string_view figure_name, CommandEvents* also,
+                        NumberObserver* numbers) {
   NameTag tag("SVGTOCOD");
-  std::string text;
-  if (scale == 0.0f) scale = 1.0f;
-
-  TokenList tokens;
-  std::int32_t count = 0;
-  SVG_GetPathTokens(path_data, tokens, count);
+  GeneratedCode code;
+  std::string& text = code.text;
+  Normalisation n = normalisation;
+  if (n.scale == 0.0f) n.scale = 1.0f;
+  ReportFailedScan(tokens);
 
   std::string name;
   try {
@@ -159,15 +159,30 @@ std::string SvgToCode(std::string_view path_data, float scale, float offset_x, f
   }
   if (!name.empty()) UpperCaseAnsi(name.data(), 1);
 
-  ReserveText(text, count, name.size());
+  ReserveText(text, tokens.count(), name.size());
 
   AddHead(text, name);
   TextConsumer consumer(text);
-  if (!WalkCommands(tokens, Normalisation{scale, offset_x, offset_y}, consumer)) {
-    return std::string();
+  if (also == nullptr) {
+    code.walk = WalkCommands(tokens, n, consumer, numbers);
+  } else {
+    TeeConsumer<TextConsumer> tee(consumer, *also);
+    code.walk = WalkCommands(tokens, n, tee, numbers);
+  }
+  if (!code.walk.complete) {
+    text = std::string();
+    return code;
   }
   AddTail(text, name);
-  return text;
+  return code;
+}
+
+std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
+                      std::string_view figure_name) {
+  NameTag tag("SVGTOCOD");
+  TokenList tokens;
+  ScanPathTokens(path_data, tokens);
+  return SvgToCode(tokens, Normalisation{scale, offset_x, offset_y}, figure_name).text;
 }
 
 }  // namespace pathinc

@@ -22,6 +22,19 @@ namespace pathinc {
 std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
                       std::string_view figure_name);
 
+// What a generation from a scanned token list gives: the text, and where its walk ended.
+struct GeneratedCode {
+  std::string text;
+  WalkResult walk;
+};
+
+// The same from a token list scanned before (a failed scan is reported first, where scanning
+// `path_data` would report it). `also`, when given, receives every event the text is written
+// from, in the same order; `numbers`, when given, is told of every number the walk reads.
+GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& n,
+                        std::string_view figure_name, CommandEvents* also = nullptr,
+                        NumberObserver* numbers = nullptr);
+
 // Writes the walk's events as the statements of the generated Sub.
 class TextConsumer {
  public:

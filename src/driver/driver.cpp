@@ -1,14 +1,10 @@
 #include "driver/driver.h"
 
-#include <memory>
-#include <new>
 #include <string>
+#include <utility>
 
-#include "codegen/generator.h"
-#include "d2d/d2d_helper.h"
+#include "conversion/converter.h"
 #include "driver/host_files.h"
-#include "driver/normalisation.h"
-#include "pathdata/path_builder.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -24,13 +20,9 @@ std::string_view FigureName(std::string_view file_name) {
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   NameTag tag("WINMAIN ");
-  ComPtr<ID2D1Factory> factory;
-  if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory) != S_OK) return 0;
-  std::unique_ptr<CD2D1Helper> helper(new (std::nothrow) CD2D1Helper);
-  if (!helper) return 0;
+  Converter converter;
+  if (!converter.ready()) return 0;
 
-  ComPtr<ID2D1PathGeometry> geometry;
-  D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
   DataFile file;
   std::string file_name;
   std::string path_data;
@@ -40,21 +32,13 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     file.ReadLine(path_data);
     file.Close();
 
-    SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
-    D2D1_MATRIX_3X2_F identity = helper->Identity();
-    if (geometry) geometry->GetBounds(&identity, &bounds);
-    geometry.Reset();  // nothing else uses this file's geometry
-
-    const Normalisation n = NormalisationFromBounds(bounds);
     const std::string_view figure = FigureName(file_name);
-    std::string text = SvgToCode(path_data, n.scale, n.offset_x, n.offset_y, figure);
+    Conversion converted = converter.Convert(path_data, figure);
 
     file.OpenForWriting(OutputFilePath(figure));
-    {
-      // The text is dropped once written: its memory may serve the file's cache meanwhile.
-      DiscardWhileWriting discard(text);
-      file.Write(text);
-    }
+    // The text is dropped once written: its memory may serve the file's cache meanwhile.
+    DiscardWhileWriting(std::move(converted.text),
+                        [&file](std::string_view text) { file.Write(text); });
     file.Write("\r\n");
     file.Close();
   }

@@ -13,16 +13,10 @@
 #include <string_view>
 
 #include "d2d/d2d1_api.h"
+#include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
 
 namespace pathinc {
-
-// The normalisation under which coordinates are read: (v + offset) * scale.
-struct Normalisation {
-  float scale = 1.0f;
-  float offset_x = 0.0f;
-  float offset_y = 0.0f;
-};
 
 // Why a figure is ended.
 enum class FigureEnd {
@@ -91,16 +85,6 @@ inline Command Classify(std::string_view token) {
   return Command::kNone;
 }
 
-// True when another group of values follows: the next token is empty or begins with one of
-// "0123456789.-" ("+" ends the repetition).
-inline bool Repeats(const TokenList& tokens, std::int32_t index) {
-  if (index >= tokens.count() - 1) return false;
-  std::string_view next = tokens[index + 1];
-  if (next.empty()) return true;
-  char c = next[0];
-  return (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
 // 2 * current - prior, in extended precision, stored as a 32-bit float.
 inline float Reflect(float current, float prior) {
   return static_cast<float>(2.0L * static_cast<long double>(current) -
@@ -109,118 +93,170 @@ inline float Reflect(float current, float prior) {
 
 }  // namespace walk_detail
 
-// Replays `tokens` into `consumer`. Returns true when the whole list was replayed (an open
-// figure has then been ended with kEndOfData), false when a token that is no command stood
-// where a command was expected (nothing is ended then).
+// Where a walk ended: `complete` when the whole list was replayed (an open figure has then been
+// ended with kEndOfData), else it stopped at the token `stop_index`, which is no command and
+// stood where a command was expected (nothing is ended then). A complete walk has `stop_index`
+// equal to the token count.
+struct WalkResult {
+  bool complete = false;
+  std::int32_t stop_index = 0;
+};
+
+// Replays `tokens` into `consumer`; `numbers`, when given, is told of every number read.
 template <CommandConsumer Consumer>
-bool WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& consumer) {
+WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
+                        NumberObserver* numbers = nullptr) {
   using walk_detail::Command;
-  using walk_detail::Repeats;
-  const std::int32_t count = tokens.count();
-  std::int32_t index = -1;
-  std::int32_t figure_open = 0;
-  D2D1_POINT_2F current{0.0f, 0.0f};
-  D2D1_POINT_2F prior{0.0f, 0.0f};
+  PathReader r(tokens, n, numbers);
   D2D1_POINT_2F pa{0.0f, 0.0f};
   D2D1_BEZIER_SEGMENT bez{};
   D2D1_QUADRATIC_BEZIER_SEGMENT qbez{};
   D2D1_ARC_SEGMENT darc{};
-  std::int32_t large_arc = 0;
-  std::int32_t sweep = 0;
 
-  while (index < count - 1) {
-    ++index;
-    switch (walk_detail::Classify(tokens[index])) {
+  while (r.HasMoreTokens()) {
+    switch (walk_detail::Classify(r.NextToken())) {
       case Command::kNone:
-        return false;
+        return WalkResult{false, r.index()};
       case Command::kFill:
         break;
       case Command::kMove:
-        if (figure_open != 0) consumer.EndFigure(FigureEnd::kBeforeMove);
+        if (r.figure_open()) consumer.EndFigure(FigureEnd::kBeforeMove);
         do {
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, pa);
+          pa = r.Point();
           consumer.BeginFigure(pa);
-        } while (Repeats(tokens, index));
-        SVG_NoPrior(pa, figure_open, prior, current);
+        } while (r.Repeats());
+        r.NoPrior(pa);
         break;
       case Command::kLine:
         do {
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, pa);
+          pa = r.Point();
           consumer.AddLine(pa);
-        } while (Repeats(tokens, index));
-        SVG_NoPrior(pa, figure_open, prior, current);
+        } while (r.Repeats());
+        r.NoPrior(pa);
         break;
       case Command::kHorizontal:
         do {
-          SVG_GetX(index, tokens, n.offset_x, n.offset_y, n.scale, pa, current);
+          pa = r.X();
           consumer.AddLine(pa);
-        } while (Repeats(tokens, index));
-        SVG_NoPrior(pa, figure_open, prior, current);
+        } while (r.Repeats());
+        r.NoPrior(pa);
         break;
       case Command::kVertical:
         do {
-          SVG_GetY(index, tokens, n.offset_x, n.offset_y, n.scale, pa, current);
+          pa = r.Y();
           consumer.AddLine(pa);
-        } while (Repeats(tokens, index));
-        SVG_NoPrior(pa, figure_open, prior, current);
+        } while (r.Repeats());
+        r.NoPrior(pa);
         break;
       case Command::kCubic:
         do {
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, bez.point1);
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, bez.point2);
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, bez.point3);
+          bez.point1 = r.Point();
+          bez.point2 = r.Point();
+          bez.point3 = r.Point();
           consumer.AddBezier(bez);
-          SVG_Prior(bez.point3, bez.point2, figure_open, prior, current);
-        } while (Repeats(tokens, index));
+          r.Prior(bez.point3, bez.point2);
+        } while (r.Repeats());
         break;
       case Command::kSmooth:
-        figure_open = 1;
+        r.OpenFigure();
         do {
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, bez.point2);
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, bez.point3);
-          if (prior.x == 0.0f && prior.y == 0.0f) prior = current;
-          bez.point1.x = walk_detail::Reflect(current.x, prior.x);
-          bez.point1.y = walk_detail::Reflect(current.y, prior.y);
+          bez.point2 = r.Point();
+          bez.point3 = r.Point();
+          // A prior control point of exactly (0, 0) counts as none, and the curve reflects the
+          // current point instead. This is the format's rule and generated files depend on it,
+          // so it stays, although it is decided in the frame being read: the builder reads raw
+          // coordinates and the generator normalised ones, and a point at (0, 0) in one frame
+          // is elsewhere in the other, so the two can decide it differently for one path.
+          if (r.prior().x == 0.0f && r.prior().y == 0.0f) r.SetPrior(r.current());
+          bez.point1.x = walk_detail::Reflect(r.current().x, r.prior().x);
+          bez.point1.y = walk_detail::Reflect(r.current().y, r.prior().y);
           consumer.AddBezier(bez);
-          SVG_Prior(bez.point3, bez.point2, figure_open, prior, current);
-        } while (Repeats(tokens, index));
+          r.Prior(bez.point3, bez.point2);
+        } while (r.Repeats());
         break;
       case Command::kQuadratic:
       case Command::kSmoothQuadratic:
         do {
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, qbez.point1);
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, qbez.point2);
+          qbez.point1 = r.Point();
+          qbez.point2 = r.Point();
           consumer.AddQuadraticBezier(qbez);
-          SVG_Prior(qbez.point2, qbez.point1, figure_open, prior, current);
-        } while (Repeats(tokens, index));
+          r.Prior(qbez.point2, qbez.point1);
+        } while (r.Repeats());
         break;
       case Command::kArc:
         do {
-          SVG_GetSingle(index, tokens, 0.0f, n.scale, darc.size.width);
+          darc.size.width = r.Length();
           darc.size.height = darc.size.width;
-          SVG_GetSingle(index, tokens, 0.0f, 1.0f, darc.rotationAngle);
-          SVG_GetLong(index, tokens, 0.0f, 1.0f, large_arc);
-          SVG_GetLong(index, tokens, 0.0f, 1.0f, sweep);
-          darc.arcSize = large_arc != 0 ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL;
+          darc.rotationAngle = r.Plain();
+          const bool large_arc = r.Flag();
+          const bool sweep = r.Flag();
+          darc.arcSize = large_arc ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL;
           darc.sweepDirection =
-              sweep != 0 ? D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE : D2D1_SWEEP_DIRECTION_CLOCKWISE;
-          SVG_GetPoint(index, tokens, n.offset_x, n.offset_y, n.scale, darc.point);
+              sweep ? D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE : D2D1_SWEEP_DIRECTION_CLOCKWISE;
+          darc.point = r.Point();
           consumer.AddArc(darc);
-        } while (Repeats(tokens, index));
-        SVG_NoPrior(darc.point, figure_open, prior, current);
+        } while (r.Repeats());
+        r.NoPrior(darc.point);
         break;
       case Command::kClose:
         consumer.EndFigure(FigureEnd::kClose);
-        figure_open = 0;
-        prior = current;
+        r.CloseFigure();
         break;
     }
   }
-  if (figure_open != 0) {
+  if (r.figure_open()) {
     consumer.EndFigure(FigureEnd::kEndOfData);
-    figure_open = 0;
+    r.CloseFigure();
   }
-  return true;
+  return WalkResult{true, tokens.count()};
 }
+
+// The walk's events as a virtual interface, for a consumer chosen at run time (a preview that
+// draws the same walk as the text).
+class CommandEvents {
+ public:
+  virtual ~CommandEvents() = default;
+  virtual void BeginFigure(const D2D1_POINT_2F& p) = 0;
+  virtual void EndFigure(FigureEnd why) = 0;
+  virtual void AddLine(const D2D1_POINT_2F& p) = 0;
+  virtual void AddBezier(const D2D1_BEZIER_SEGMENT& b) = 0;
+  virtual void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) = 0;
+  virtual void AddArc(const D2D1_ARC_SEGMENT& a) = 0;
+};
+
+// Hands every event to `first`, then to `second`.
+template <CommandConsumer First>
+class TeeConsumer {
+ public:
+  TeeConsumer(First& first, CommandEvents& second) : first_(first), second_(second) {}
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    first_.BeginFigure(p);
+    second_.BeginFigure(p);
+  }
+  void EndFigure(FigureEnd why) {
+    first_.EndFigure(why);
+    second_.EndFigure(why);
+  }
+  void AddLine(const D2D1_POINT_2F& p) {
+    first_.AddLine(p);
+    second_.AddLine(p);
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    first_.AddBezier(b);
+    second_.AddBezier(b);
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    first_.AddQuadraticBezier(q);
+    second_.AddQuadraticBezier(q);
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    first_.AddArc(a);
+    second_.AddArc(a);
+  }
+
+ private:
+  First& first_;
+  CommandEvents& second_;
+};
 
 }  // namespace pathinc

@@ -6,22 +6,28 @@
 namespace pathinc {
 
 std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
-                       std::string_view path_data, float scale, float offset_x, float offset_y) {
+                       const TokenList& tokens, float scale, float offset_x, float offset_y) {
   NameTag tag("SVGTOPAT");
   if (scale == 0.0f) scale = 1.0f;
   if (!AnswersFactoryInterface(factory.Get())) return 0;
   if (FAILED(factory->CreatePathGeometry(geometry.Put()))) return 0;
   ComPtr<ID2D1GeometrySink> sink;
   if (FAILED(geometry->Open(sink.Put()))) return 0;
-
-  TokenList tokens;
-  std::int32_t count = 0;
-  SVG_GetPathTokens(path_data, tokens, count);
+  ReportFailedScan(tokens);
 
   SinkConsumer consumer(*sink.Get());
-  bool complete = WalkCommands(tokens, Normalisation{scale, offset_x, offset_y}, consumer);
+  const WalkResult walked =
+      WalkCommands(tokens, Normalisation{scale, offset_x, offset_y}, consumer);
   sink->Close();
-  return complete ? -1 : 0;
+  return walked.complete ? -1 : 0;
+}
+
+std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
+                       std::string_view path_data, float scale, float offset_x, float offset_y) {
+  NameTag tag("SVGTOPAT");
+  TokenList tokens;
+  ScanPathTokens(path_data, tokens);
+  return SvgToPath(geometry, std::move(factory), tokens, scale, offset_x, offset_y);
 }
 
 }  // namespace pathinc

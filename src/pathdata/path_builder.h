@@ -22,6 +22,11 @@ namespace pathinc {
 std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
                        std::string_view path_data, float scale, float offset_x, float offset_y);
 
+// The same from a token list scanned before (a failed scan is reported once the sink is open,
+// where scanning `path_data` would report it).
+std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
+                       const TokenList& tokens, float scale, float offset_x, float offset_y);
+
 // Sends the walk's events to a geometry sink: every figure begins filled and ends closed.
 class SinkConsumer {
  public:

@@ -1,5 +1,5 @@
-// The path-data scanner: the token list of a path data text, and the readers that take
-// numbers from it under a normalisation.
+// The path-data scanner: the token list of a path data text. The number a token stands for
+// is token_number.h's; reading the values of commands is the walk's (path_reader.h).
 //
 //   SVG_GetPathTokens("m10,20L30 40z")  -> "M" "10" "20" "L" "30" "40" "Z"
 //   SVG_GetPathTokens("10    L")        -> "10" "" "L"   (runs of 5 to 8 blanks leave one "")
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "d2d/d2d1_api.h"
+#include "pathdata/token_number.h"
 
 namespace pathinc {
 
@@ -27,6 +27,13 @@ class TokenList {
     const Span& s = spans_[static_cast<std::size_t>(index)];
     return std::string_view(text_.data() + s.begin, s.length);
   }
+  // Where the token at `index` begins in the scanned text, in bytes (an empty token stands
+  // where the next token begins).
+  std::uint32_t Offset(std::int32_t index) const {
+    return spans_[static_cast<std::size_t>(index)].begin;
+  }
+  // True when the last scan ran out of memory (the list is then the single empty token).
+  bool scan_failed() const { return scan_failed_; }
 
  private:
   friend class TokenListBuilder;
@@ -36,6 +43,7 @@ class TokenList {
   };
   std::string text_;
   std::vector<Span> spans_;
+  bool scan_failed_ = false;
 };
 
 // Splits `path_data` into `tokens`; `count` receives the number of tokens (at least 1).
@@ -49,38 +57,16 @@ struct TokenListLimits {
   std::int64_t max_tokens = 0x7FFFFFFF - 16;
 };
 
+// Scans without reporting: false when memory ran out (error 7 is then due, see
+// ReportFailedScan) and the list is the single empty token.
+bool ScanPathTokens(std::string_view path_data, TokenList& tokens,
+                    const TokenListLimits& limits = TokenListLimits{});
+
+// Raises run-time error 7 (tag "SVG_GETP") when the scan that made `tokens` failed.
+void ReportFailedScan(const TokenList& tokens);
+
 // SVG_GetPathTokens under explicit bounds (same tag, same results within them).
 void GetPathTokensWithin(std::string_view path_data, TokenList& tokens, std::int32_t& count,
                          const TokenListLimits& limits);
-
-// The token number conversion: never fails, never reads outside `token`.
-long double TokenNumber(std::string_view token);
-
-// Readers. Each adds 1 to `index`, then converts the token it names; past the last token they
-// raise run-time error 9 and, when the user continues, read the number as 0.
-// value = (number + offset) * scale in extended precision, stored as a 32-bit float.
-void SVG_GetSingle(std::int32_t& index, const TokenList& tokens, float offset, float scale,
-                   float& value);
-// As SVG_GetSingle, then rounded to a whole number (ties to even) as a signed 64-bit integer
-// whose low 32 bits are stored; a product outside the 64-bit range gives 0.
-void SVG_GetLong(std::int32_t& index, const TokenList& tokens, float offset, float scale,
-                 std::int32_t& value);
-// Two numbers: x with offset_x, then y with offset_y.
-void SVG_GetPoint(std::int32_t& index, const TokenList& tokens, float offset_x, float offset_y,
-                  float scale, D2D1_POINT_2F& point);
-// One number into point.x; point.y = current.y.
-void SVG_GetX(std::int32_t& index, const TokenList& tokens, float offset_x, float offset_y,
-              float scale, D2D1_POINT_2F& point, const D2D1_POINT_2F& current);
-// point.x = current.x; one number into point.y.
-void SVG_GetY(std::int32_t& index, const TokenList& tokens, float offset_x, float offset_y,
-              float scale, D2D1_POINT_2F& point, const D2D1_POINT_2F& current);
-
-// Figure bookkeeping after a drawing command.
-// current = point; figure_open = 1; prior = current.
-void SVG_NoPrior(const D2D1_POINT_2F& point, std::int32_t& figure_open, D2D1_POINT_2F& prior,
-                 D2D1_POINT_2F& current);
-// figure_open = 1; current = end_point; prior = control_point.
-void SVG_Prior(const D2D1_POINT_2F& end_point, const D2D1_POINT_2F& control_point,
-               std::int32_t& figure_open, D2D1_POINT_2F& prior, D2D1_POINT_2F& current);
 
 }  // namespace pathinc

@@ -43,12 +43,13 @@ void AdviseLargeBuffer(void* data, std::size_t size) {
 #endif
 }
 
-DiscardWhileWriting::DiscardWhileWriting(std::string_view text) noexcept : previous_(discardable) {
+large_buffer_detail::DiscardableScope::DiscardableScope(std::string_view text) noexcept
+    : previous_(discardable) {
   discardable = text.size() >= kWorthAdvising ? text : std::string_view();
   released_up_to = LargePageUp(Address(discardable.data()));
 }
 
-DiscardWhileWriting::~DiscardWhileWriting() {
+large_buffer_detail::DiscardableScope::~DiscardableScope() {
   discardable = previous_;
   released_up_to = 0;
 }

@@ -6,8 +6,9 @@ namespace pathinc {
 // back early: the hints do nothing here.
 void AdviseLargeBuffer(void*, std::size_t) {}
 
-DiscardWhileWriting::DiscardWhileWriting(std::string_view text) noexcept : previous_(text) {}
-DiscardWhileWriting::~DiscardWhileWriting() {
+large_buffer_detail::DiscardableScope::DiscardableScope(std::string_view text) noexcept
+    : previous_(text) {}
+large_buffer_detail::DiscardableScope::~DiscardableScope() {
   static_cast<void>(previous_);
 }
 

@@ -13,32 +13,12 @@
 #include <new>
 
 #include "runtime/errors.h"
+#include "runtime/powers_of_ten.h"
 
 namespace pathinc {
 namespace {
 
 static_assert(LDBL_MANT_DIG == 64, "number text needs the 80-bit extended format");
-
-// The exact small powers 10^0 to 10^7, picked by the low three bits of the scale.
-constexpr std::uint32_t kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
-// 10^8, 10^16, 10^32, ...: each the square of the one before, stored as the extended value
-// nearest to the power. 10^8 and 10^16 are exact and 10^32 is their product rounded once; a
-// float's scale never reaches past 10^32 (see kMaxScale), the rest complete the table.
-constexpr long double kLargePowers[10] = {1e8L,   1e16L,  1e32L,   1e64L,   1e128L,
-                                          1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
-
-// 10^k assembled as the scaling prescribes: the small power picked by the low three bits of k,
-// then multiplied by the large powers picked by the remaining bits, from the smallest up. Each
-// product rounds to a 64-bit significand, so the order of the factors is part of the result.
-constexpr long double AssemblePower(int k) {
-  long double power = static_cast<long double>(kSmallPowers[k & 7]);
-  int rest = k >> 3;
-  for (int i = 0; rest != 0; ++i, rest >>= 1) {
-    if ((rest & 1) != 0) power *= kLargePowers[i];
-  }
-  return power;
-}
 
 // Binary exponents of non-zero finite floats run from -149 (the smallest subnormal) to 127,
 // so the decimal estimate e runs from -45 to 38 and the scale 17 - e from -21 to 62.
@@ -56,19 +36,8 @@ static_assert(DecimalEstimate(kMinBinaryExponent) == -45 && kMaxScale == 62);
 static_assert(DecimalEstimate(kMaxBinaryExponent) == 38 && kMinScale == -21);
 static_assert(DecimalEstimate(-1) == -1 && DecimalEstimate(-4) == -2);
 
-// The assembled 10^|scale| for every scale a float can need, indexed by |scale|.
-struct PowerTable {
-  long double power[kMaxScale + 1];
-};
-
-constexpr PowerTable MakePowerTable() {
-  PowerTable table{};
-  for (int k = 0; k <= kMaxScale; ++k) table.power[k] = AssemblePower(k);
-  return table;
-}
-
-constexpr PowerTable kPowers = MakePowerTable();
-static_assert(-kMinScale <= kMaxScale);
+// The powers of ten cover every scale a float can need.
+static_assert(kMaxScale <= kLargestTabledPowerOfTen && -kMinScale <= kMaxScale);
 
 // Rounds a value in [0, 2^63) to a whole number, to nearest with ties to even, and returns it
 // as an integer. Adding 2^63 leaves no fraction bits in the 64-bit significand, so the sum is
@@ -165,7 +134,7 @@ std::size_t SingleToChars(float value, char* out) {
     const long double magnitude = static_cast<long double>(negative ? -value : value);
     const int scale = 17 - e;
     const long double scaled =
-        scale >= 0 ? magnitude * kPowers.power[scale] : magnitude / kPowers.power[-scale];
+        scale >= 0 ? magnitude * kPowersOfTen[scale] : magnitude / kPowersOfTen[-scale];
     std::uint64_t whole = RoundToWhole(scaled);
     if (whole >= kEighteenDigitLimit) {
       whole = RoundToWhole(static_cast<long double>(whole) / 10);

@@ -111,41 +111,6 @@ TEST(DriverTest, EmptyFileContinuedWritesOnlyTheLineEnd) {
   EXPECT_EQ(dir.Read("output/empty.inc"), "\r\n");
 }
 
-TEST(DriverTest, MissingOutputFolderReportsAndGoesOn) {
-  ScratchFolder dir;
-  std::filesystem::remove(dir.At("output"));
-  dir.Write("input/a.txt", kWedge);
-  dir.Write("input/b.txt", kWedge);
-  testing::RunResult run = RunPathinc(dir, "\n\n\n\n\n\n");
-  EXPECT_EQ(run.exit_code, 0);
-  const std::string missing = "Untrapped Error #76 (Path not found)";
-  const std::string no_file = "Untrapped Error #52 (Bad file name or number)";
-  EXPECT_EQ(run.Headlines(), (Headlines{missing, no_file, no_file, missing, no_file, no_file}));
-}
-
-TEST(DriverTest, UnreadableInputIsConvertedFromEmptyData) {
-  ScratchFolder dir;
-  dir.Write("input/locked.txt", kWedge);
-  ::chmod(dir.At("input/locked.txt").c_str(), 0);
-  dir.Write("input/open.txt", kWedge);
-  testing::RunResult run = RunPathinc(dir, "\n\n\n", "", /*as_nobody=*/true);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #70 (Permission denied)",
-                                        "Untrapped Error #52 (Bad file name or number)"}));
-  EXPECT_EQ(dir.Read("output/locked.inc"), "\r\n");
-  EXPECT_EQ(dir.Read("output/open.inc"), testing::WedgeFileNamed("Open"));
-}
-
-TEST(DriverTest, OutputOnAFullDeviceIsDiskFull) {
-  ScratchFolder dir;
-  dir.Write("input/full.txt", kWedge);
-  std::filesystem::create_symlink("/dev/full", dir.At("output/full.inc"));
-  testing::RunResult run = RunPathinc(dir, "\n\n");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.Headlines(),
-            (Headlines{"Untrapped Error #61 (Disk full)", "Untrapped Error #61 (Disk full)"}));
-}
-
 TEST(DriverTest, CancelEndsTheRunWith255KeepingEarlierFiles) {
   ScratchFolder dir;
   dir.Write("input/a.txt", kWedge);

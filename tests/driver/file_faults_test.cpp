@@ -15,10 +15,12 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/golden.h"
 #include "support/program_run.h"
+#include "support/text_count.h"
 
 namespace pathinc {
 namespace {
@@ -38,13 +40,7 @@ const std::string kDenied = "Untrapped Error #70 (Permission denied)";
 const std::string kPastEnd = "Untrapped Error #62 (Input past end)";
 const std::string kSubscript = "Untrapped Error #9 (Subscript/Pointer out of range)";
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testing::CountOf;
 
 // The program running in a folder, with its standard input written by the test while it runs:
 // the test waits for a prompt, changes the folder, then answers.
@@ -141,32 +137,71 @@ TEST(FileFaultsTest, InputRemovedAfterTheSearchIsConvertedFromEmptyData) {
   EXPECT_EQ(dir.Read("output/b.inc"), "\r\n");
 }
 
-TEST(FileFaultsTest, OutputPathThatIsAFolderIsRefusedAndTheRunGoesOn) {
-  ScratchFolder dir;
-  dir.Write("input/a.txt", kWedge);
-  dir.Write("input/b.txt", kWedge);
-  fs::create_directory(dir.At("output/a.inc"));
-  testing::RunResult run = RunPathinc(dir, "\n\n\n");
-  EXPECT_EQ(run.exit_code, 0);
-  // The failed open, then the two writes (text, line end) to a file that is not open.
-  EXPECT_EQ(run.Headlines(), (Headlines{kDenied, kBadFile, kBadFile}));
-  EXPECT_TRUE(fs::is_directory(dir.At("output/a.inc")));
-  EXPECT_TRUE(dir.List("output/a.inc").empty());
-  EXPECT_EQ(dir.Read("output/b.inc"), testing::WedgeFileNamed("B"));
-}
+// Faults of files that the run meets and continues past: what is reported, in order, and
+// what the output folder holds afterwards.
+struct FaultCase {
+  const char* name;
+  std::function<void(const ScratchFolder&)> fault;  // applied after a.txt and b.txt are written
+  bool as_nobody;                                   // so that file permissions apply
+  Headlines reports;
+  std::vector<std::pair<std::string, std::string>> outputs;  // file, bytes
+  std::vector<std::string> listing;                          // of output/, when not empty
+};
 
-TEST(FileFaultsTest, ReadOnlyOutputFolderWritesNothingAndKeepsOldFiles) {
-  ScratchFolder dir;
-  dir.Write("input/a.txt", kWedge);
-  dir.Write("input/b.txt", kWedge);
-  dir.Write("output/a.inc", "from an earlier run");
-  ::chmod(dir.At("output/a.inc").c_str(), 0444);
-  ::chmod(dir.At("output").c_str(), 0555);
-  testing::RunResult run = RunPathinc(dir, std::string(6, '\n'), "", /*as_nobody=*/true);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.Headlines(), (Headlines{kDenied, kBadFile, kBadFile, kDenied, kBadFile, kBadFile}));
-  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"a.inc"}));
-  EXPECT_EQ(dir.Read("output/a.inc"), "from an earlier run");
+TEST(FileFaultsTest, FaultsThatTheRunContinuesPast) {
+  const std::string kMissing = "Untrapped Error #76 (Path not found)";
+  const std::string kFull = "Untrapped Error #61 (Disk full)";
+  const FaultCase cases[] = {
+      // Per file: the failed open, then the two writes (text, line end) to a file not open.
+      {"no output folder",
+       [](const ScratchFolder& dir) { fs::remove(dir.At("output")); },
+       false,
+       {kMissing, kBadFile, kBadFile, kMissing, kBadFile, kBadFile},
+       {},
+       {}},
+      {"output path that is a folder",
+       [](const ScratchFolder& dir) { fs::create_directory(dir.At("output/a.inc")); },
+       false,
+       {kDenied, kBadFile, kBadFile},
+       {{"output/b.inc", testing::WedgeFileNamed("B")}},
+       {"a.inc", "b.inc"}},
+      {"read-only output folder keeps its old files",
+       [](const ScratchFolder& dir) {
+         dir.Write("output/a.inc", "from an earlier run");
+         ::chmod(dir.At("output/a.inc").c_str(), 0444);
+         ::chmod(dir.At("output").c_str(), 0555);
+       },
+       true,
+       {kDenied, kBadFile, kBadFile, kDenied, kBadFile, kBadFile},
+       {{"output/a.inc", "from an earlier run"}},
+       {"a.inc"}},
+      // The open is refused and the read finds no file; empty path data gives only the line end.
+      {"unreadable input is converted from empty data",
+       [](const ScratchFolder& dir) { ::chmod(dir.At("input/a.txt").c_str(), 0); },
+       true,
+       {kDenied, kBadFile},
+       {{"output/a.inc", "\r\n"}, {"output/b.inc", testing::WedgeFileNamed("B")}},
+       {"a.inc", "b.inc"}},
+      {"output on a full device is disk full",
+       [](const ScratchFolder& dir) { fs::create_symlink("/dev/full", dir.At("output/a.inc")); },
+       false,
+       {kFull, kFull},
+       {{"output/b.inc", testing::WedgeFileNamed("B")}},
+       {"a.inc", "b.inc"}},
+  };
+  for (const FaultCase& c : cases) {
+    ScratchFolder dir;
+    dir.Write("input/a.txt", kWedge);
+    dir.Write("input/b.txt", kWedge);
+    c.fault(dir);
+    testing::RunResult run = RunPathinc(dir, std::string(8, '\n'), "", c.as_nobody);
+    EXPECT_EQ(run.exit_code, 0) << c.name;
+    EXPECT_EQ(run.Headlines(), c.reports) << c.name;
+    for (const auto& [file, bytes] : c.outputs) EXPECT_EQ(dir.Read(file), bytes) << c.name;
+    if (!c.listing.empty()) {
+      EXPECT_EQ(dir.List("output"), c.listing) << c.name;
+    }
+  }
 }
 
 TEST(FileFaultsTest, CancelInTheMiddleKeepsEarlierFilesExactAndLaterOnesUntouched) {

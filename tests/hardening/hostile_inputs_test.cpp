@@ -7,40 +7,23 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "codegen/generator.h"
-#include "d2d/d2d_helper.h"
+#include "conversion/converter.h"
 #include "driver/host_files.h"
-#include "driver/normalisation.h"
-#include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
 #include "runtime/errors.h"
 #include "support/program_run.h"
 #include "support/recording_d2d.h"
+#include "support/scripted_reporter.h"
+#include "support/text_count.h"
 
 namespace pathinc {
 namespace {
 
-class CountingReporter final : public Reporter {
- public:
-  ReportAnswer Show(std::string_view report_text) override {
-    ++shown;
-    last = report_text.substr(0, report_text.find('\r'));
-    return ReportAnswer::kContinue;
-  }
-  long shown = 0;
-  std::string last;
-};
-
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++n;
-  }
-  return n;
-}
+using testing::CountOf;
+using testing::ScriptedReporter;
 
 template <std::size_t N>
 std::string Bytes(const char (&literal)[N]) {
@@ -54,38 +37,31 @@ std::string Repeat(const std::string& piece, std::size_t times) {
   return out;
 }
 
-// One file's road as the driver takes it: build with the stand-in, measure under the
-// identity, normalise, generate.
+// One file's road as the driver takes it: the Converter.
 struct Road {
-  std::int32_t built = 0;
+  bool complete = false;
   std::string text;
-  long reports_building = 0;
-  long reports_generating = 0;
+  long reports = 0;  // the builder's and the generator's
   Normalisation normalisation;
 };
 
 Road TakeRoad(const std::string& path_data, const std::string& figure = "h") {
-  CountingReporter reporter;
+  ScriptedReporter reporter;
   ScopedReporter scope(reporter);
-  ComPtr<ID2D1Factory> factory;
-  EXPECT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory), S_OK);
+  Converter converter;
+  EXPECT_TRUE(converter.ready());
+  Conversion converted = converter.Convert(path_data, figure);
   Road road;
-  ComPtr<ID2D1PathGeometry> geometry;
-  road.built = SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
-  D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
-  const D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
-  if (geometry) geometry->GetBounds(&identity, &bounds);
-  road.normalisation = NormalisationFromBounds(bounds);
-  road.reports_building = reporter.shown;
-  const Normalisation& n = road.normalisation;
-  road.text = SvgToCode(path_data, n.scale, n.offset_x, n.offset_y, figure);
-  road.reports_generating = reporter.shown - road.reports_building;
+  road.complete = converted.complete;
+  road.text = std::move(converted.text);
+  road.reports = reporter.shown;
+  road.normalisation = converted.normalisation;
   return road;
 }
 
 // The sink calls of the text equal the builder's under the same normalisation.
 void ExpectTextReplaysTheBuilder(const std::string& path_data, const Road& road) {
-  CountingReporter quiet;
+  ScriptedReporter quiet;
   ScopedReporter scope(quiet);
   const Normalisation& n = road.normalisation;
   testing::BuildResult built = testing::BuildAndLog(path_data, n.scale, n.offset_x, n.offset_y,
@@ -135,7 +111,7 @@ TEST(HostileInputsTest, FirstLineOfAnySizeAndBytes) {
   testing::ScratchFolder dir;
   for (const FirstLineCase& c : cases) {
     dir.Write("input/f.txt", c.bytes);
-    CountingReporter reporter;
+    ScriptedReporter reporter;
     ScopedReporter scope(reporter);
     DataFile file;
     file.OpenForReading(dir.At("input/f.txt"));
@@ -145,26 +121,9 @@ TEST(HostileInputsTest, FirstLineOfAnySizeAndBytes) {
     EXPECT_TRUE(line == c.line) << c.name << ": " << line.size() << " bytes";
     EXPECT_EQ(reporter.shown, c.reports) << c.name;
     if (c.reports > 0) {
-      EXPECT_EQ(reporter.last, "Untrapped Error #62 (Input past end)") << c.name;
+      EXPECT_EQ(reporter.Headlines().back(), "Untrapped Error #62 (Input past end)") << c.name;
     }
   }
-}
-
-TEST(HostileInputsTest, HugeSparseFileGivesOnlyItsFirstLine) {
-  // A first line longer than one block, in a file of a terabyte: only the line is read.
-  const std::string first(100000, '3');
-  testing::ScratchFolder dir;
-  dir.Write("input/f.txt", first + "\r\n");
-  ASSERT_EQ(::truncate(dir.At("input/f.txt").c_str(), off_t{1} << 40), 0);
-  CountingReporter reporter;
-  ScopedReporter scope(reporter);
-  DataFile file;
-  file.OpenForReading(dir.At("input/f.txt"));
-  std::string line;
-  file.ReadLine(line);
-  file.Close();
-  EXPECT_TRUE(line == first) << line.size() << " bytes";
-  EXPECT_EQ(reporter.shown, 0);
 }
 
 TEST(HostileInputsTest, LongFirstLineThroughTheProgram) {
@@ -239,10 +198,9 @@ TEST(HostileInputsTest, RoadsOfLargeAndStrangePathData) {
   };
   for (const RoadCase& c : cases) {
     const Road road = TakeRoad(c.path_data);
-    EXPECT_EQ(road.built, c.text_expected ? -1 : 0) << c.name;
+    EXPECT_EQ(road.complete, c.text_expected) << c.name;
     EXPECT_EQ(road.text.empty(), !c.text_expected) << c.name;
-    EXPECT_EQ(road.reports_building, c.reports) << c.name;
-    EXPECT_EQ(road.reports_generating, c.reports) << c.name;
+    EXPECT_EQ(road.reports, 2 * c.reports) << c.name;
     if (road.text.empty()) continue;
     EXPECT_EQ(CountOf(road.text, kBegin), c.begins) << c.name;
     EXPECT_EQ(CountOf(road.text, kLine), c.lines) << c.name;

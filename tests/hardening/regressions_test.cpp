@@ -32,12 +32,13 @@ TEST_P(Regressions, StayFixed) {
 
 // The reader made room for a long first line as large as the whole file: a 1 TiB file whose
 // first line is 100 KB asked the allocator for 1 TiB, which ended the sanitizer build and, on
-// hosts that commit what they give, held memory out of all proportion to the line.
+// hosts that commit what they give, held memory out of all proportion to the line. A sparse
+// file of a terabyte shows it: only the line is read, without a report, into bounded room.
 void HugeFileReservesOnlyBoundedRoom() {
   const std::string first(100000, '3');
   testing::ScratchFolder dir;
   dir.Write("input/f.txt", first + "\r\nrest");
-  ASSERT_EQ(::truncate(dir.At("input/f.txt").c_str(), off_t{16} << 30), 0);
+  ASSERT_EQ(::truncate(dir.At("input/f.txt").c_str(), off_t{1} << 40), 0);
   testing::RecordingScope reports;
   DataFile file;
   file.OpenForReading(dir.At("input/f.txt"));

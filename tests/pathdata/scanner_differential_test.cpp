@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pathdata/reference_scanner.h"
 #include "pathdata/scanner.h"
+#include "support/reference_scanner.h"
 
 namespace pathinc {
 namespace {

@@ -1,4 +1,4 @@
-#include "pathdata/reference_scanner.h"
+#include "support/reference_scanner.h"
 
 namespace pathinc::testing {
 

@@ -1,4 +1,5 @@
-// A reporter for tests: records every report and answers from a script (continue by default).
+// The reporter of tests, fuzz targets and benchmarks: counts and records every report and
+// answers from a script (continue by default).
 #pragma once
 
 #include <deque>
@@ -12,6 +13,7 @@ namespace pathinc::testing {
 class ScriptedReporter final : public Reporter {
  public:
   ReportAnswer Show(std::string_view report_text) override {
+    ++shown;
     reports.emplace_back(report_text);
     if (answers.empty()) return ReportAnswer::kContinue;
     ReportAnswer answer = answers.front();
@@ -24,6 +26,7 @@ class ScriptedReporter final : public Reporter {
   // The tag of each report, e.g. "SVG_GETS".
   std::vector<std::string> Tags() const;
 
+  long shown = 0;
   std::vector<std::string> reports;
   std::deque<ReportAnswer> answers;
 };

@@ -1,7 +1,6 @@
 // The subset of Direct2D that pathinc uses, declared under Direct2D's own names and
-// signatures for hosts without Direct2D. The geometry behind it is our stand-in
-// (d2d1_host_posix.cpp, with the bounds maths of d2d/geometry_bounds.h): it records figures
-// and measures exact bounds.
+// signatures for hosts without Direct2D. Behind it is our stand-in (standin_objects.cpp for the
+// COM objects, path_record.h for what a geometry holds and its exact bounds).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "driver/normalisation.h"
+#include "conversion/normalisation.h"
 
 #include <gtest/gtest.h>
 

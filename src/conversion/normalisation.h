@@ -7,7 +7,7 @@
 #pragma once
 
 #include "d2d/d2d1_api.h"
-#include "pathdata/command_walk.h"
+#include "pathdata/path_reader.h"
 
 namespace pathinc {
 

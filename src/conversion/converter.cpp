@@ -1,0 +1,47 @@
+#include "conversion/converter.h"
+
+#include <new>
+#include <utility>
+
+#include "codegen/generator.h"
+#include "conversion/normalisation.h"
+#include "pathdata/path_builder.h"
+#include "pathdata/scanner.h"
+
+namespace pathinc {
+
+Converter::Converter() {
+  if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_) != S_OK) {
+    factory_.Reset();
+    return;
+  }
+  helper_.reset(new (std::nothrow) CD2D1Helper);
+}
+
+Converter::Converter(ComPtr<ID2D1Factory> factory)
+    : factory_(std::move(factory)), helper_(new (std::nothrow) CD2D1Helper) {}
+
+Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
+                              const ConversionHooks& hooks) {
+  TokenList tokens;
+  ScanPathTokens(path_data, tokens);
+
+  {
+    ComPtr<ID2D1PathGeometry> geometry;
+    SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+    D2D1_MATRIX_3X2_F identity = helper_->Identity();
+    if (geometry) geometry->GetBounds(&identity, &bounds_);
+  }  // nothing else uses the geometry
+
+  Conversion result;
+  result.bounds = bounds_;
+  result.normalisation = NormalisationFromBounds(bounds_);
+  GeneratedCode code =
+      SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  result.text = std::move(code.text);
+  result.complete = code.walk.complete;
+  result.stop_index = code.walk.stop_index;
+  return result;
+}
+
+}  // namespace pathinc

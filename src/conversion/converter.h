@@ -1,0 +1,65 @@
+// The conversion of one file's path data into its include-file text: scan once, build the
+// geometry, measure its bounds, derive the normalisation, generate the text. The batch loop,
+// the tests, the fuzz targets and the benchmarks all convert through it.
+//
+//   Converter c;                               // the run's Direct2D factory and helper
+//   Conversion r = c.Convert("M 0 0 L 10 0 L 10 10 Z", "wedge");
+//     r.text -> "#Include This Once\r\n" ... "End Function\r\n\r\n"
+//     r.bounds -> (0, 0, 10, 10)   r.normalisation -> scale .1, offsets (-5, -5)
+//     r.complete -> true           r.stop_index -> 9 (the token count)
+//   c.Convert("M 0 0 Z 5 5", "x") -> text "", complete false, stop_index 4 (the "5")
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "d2d/com_ptr.h"
+#include "d2d/d2d1_api.h"
+#include "d2d/d2d_helper.h"
+#include "pathdata/command_walk.h"
+
+namespace pathinc {
+
+struct Conversion {
+  std::string text;  // empty when the walk stopped at a token that is no command
+  D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};  // what the normalisation was derived from
+  Normalisation normalisation;
+  bool complete = false;        // the walk replayed every token
+  std::int32_t stop_index = 0;  // the token where the walk stopped (the count when complete)
+};
+
+// Optional listeners of one conversion; nothing is done for them when they are null.
+struct ConversionHooks {
+  // Receives the events the text is written from, in the same order.
+  CommandEvents* events = nullptr;
+  // Told of every token the text's walk reads as a number.
+  NumberObserver* numbers = nullptr;
+};
+
+class Converter {
+ public:
+  // Creates the run's Direct2D factory and helper; ready() tells whether both were made.
+  Converter();
+  // Converts with the given factory (tests hand in one that logs or fails).
+  explicit Converter(ComPtr<ID2D1Factory> factory);
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool ready() const { return factory_ && helper_ != nullptr; }
+
+  // Converts one file's path data; `figure_name` names the Sub and the Function. Reports
+  // (missing numbers, memory) are raised as the builder and the generator meet them, the
+  // builder's first. When the geometry cannot be measured, the bounds of the conversion before
+  // are used again (zero at first).
+  Conversion Convert(std::string_view path_data, std::string_view figure_name,
+                     const ConversionHooks& hooks = {});
+
+ private:
+  ComPtr<ID2D1Factory> factory_;
+  std::unique_ptr<CD2D1Helper> helper_;
+  D2D1_RECT_F bounds_{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace pathinc
