@@ -65,7 +65,7 @@ objdump=$(find_first x86_64-w64-mingw32-objdump)
 installed_at=$SECONDS
 
 # --- Builds ------------------------------------------------------------------------------------
-# The documented cross build, and the start-up probe beside it.
+# The README's cross build, and the start-up probe beside it.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DPATHINC_BUILD_TESTS=OFF && cmake --build build-win -j2
 cmake --build build-win --target pathinc_startup_probe -j2

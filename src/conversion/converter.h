@@ -6,7 +6,7 @@
 //   Conversion r = c.Convert("M 0 0 L 10 0 L 10 10 Z", "wedge");
 //     r.text -> "#Include This Once\r\n" ... "End Function\r\n\r\n"
 //     r.bounds -> (0, 0, 10, 10)   r.normalisation -> scale .1, offsets (-5, -5)
-//     r.complete -> true           r.stop_index -> 9 (the token count)
+//     r.complete -> true           r.stop_index -> 10 (the token count)
 //   c.Convert("M 0 0 Z 5 5", "x") -> text "", complete false, stop_index 4 (the "5")
 #pragma once
 

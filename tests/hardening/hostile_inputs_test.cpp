@@ -1,5 +1,6 @@
 // Hostile inputs: sizes and bytes that no figure needs but any file may hold. Each must give the
-// outcome that the rules give (the text, the calls, the number of reports), whatever its size.
+// same outcome as a small input of its kind (the text, the calls, the number of reports),
+// whatever its size.
 // How the time grows with the size is shown by bench/hostile_bench.cpp, not here.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Faults found by fuzzing, the sanitizers and the hostile inputs, one named row each, so that
-// they stay fixed. A row says what went wrong in its name and checks the outcome that the
-// rules give.
+// they stay fixed. A row says what went wrong in its name and checks the outcome it should have
+// had.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 // A slow, literal rendering of the path-data normalisation, for checking the one-pass scanner:
-// every step rewrites the whole text into a new string, in the documented order.
+// every step rewrites the whole text into a new string, in the order listed at
+// ReferencePathTokens.
 #pragma once
 
 #include <string>

@@ -1,0 +1,87 @@
+#include "conversion/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codegen/generator.h"
+#include "support/golden.h"
+#include "support/recording_d2d.h"
+#include "support/scripted_reporter.h"
+
+namespace pathinc {
+namespace {
+
+const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
+
+TEST(ConverterTest, WedgeGivesItsTextBoundsAndNormalisation) {
+  Converter converter;
+  ASSERT_TRUE(converter.ready());
+  const Conversion c = converter.Convert(kWedge, "wedge");
+  EXPECT_EQ(c.text + "\r\n", testing::Golden("wedge.inc"));
+  EXPECT_EQ(c.bounds.left, 0.0f);
+  EXPECT_EQ(c.bounds.top, 0.0f);
+  EXPECT_EQ(c.bounds.right, 10.0f);
+  EXPECT_EQ(c.bounds.bottom, 10.0f);
+  EXPECT_EQ(c.normalisation.scale, 0.1f);
+  EXPECT_EQ(c.normalisation.offset_x, -5.0f);
+  EXPECT_EQ(c.normalisation.offset_y, -5.0f);
+  EXPECT_TRUE(c.complete);
+  EXPECT_EQ(c.stop_index, 10);
+}
+
+TEST(ConverterTest, WalkStoppedAtATokenThatIsNoCommand) {
+  Converter converter;
+  const Conversion c = converter.Convert("M 0 0 L 10 10 Z 5 5", "x");
+  EXPECT_EQ(c.text, "");
+  EXPECT_FALSE(c.complete);
+  EXPECT_EQ(c.stop_index, 7);
+  EXPECT_EQ(c.bounds.right, 10.0f);  // the builder measured what came before
+}
+
+TEST(ConverterTest, BoundsThatCannotBeMeasuredAreThoseOfTheFileBefore) {
+  // The recording factory's geometries refuse GetBounds; a failing factory makes none.
+  auto log = std::make_shared<testing::Log>();
+  testing::RecordingOptions failing;
+  failing.fail_create = true;
+  for (const testing::RecordingOptions& options : {testing::RecordingOptions{}, failing}) {
+    Converter converter(testing::MakeRecordingFactory(log, options));
+    ASSERT_TRUE(converter.ready());
+    const Conversion c = converter.Convert(kWedge, "w");
+    EXPECT_EQ(c.bounds.right, 0.0f);  // zero before any file
+    EXPECT_EQ(c.normalisation.scale, 1.0f / 0.0f);
+  }
+}
+
+TEST(ConverterTest, HooksSeeTheTextsEventsAndNumbers) {
+  struct Count final : CommandEvents, NumberObserver {
+    void BeginFigure(const D2D1_POINT_2F&) override { ++events; }
+    void EndFigure(FigureEnd) override { ++events; }
+    void AddLine(const D2D1_POINT_2F&) override { ++events; }
+    void AddBezier(const D2D1_BEZIER_SEGMENT&) override { ++events; }
+    void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT&) override { ++events; }
+    void AddArc(const D2D1_ARC_SEGMENT&) override { ++events; }
+    void OnNumber(std::int32_t index, long double) override { indices.push_back(index); }
+    int events = 0;
+    std::vector<std::int32_t> indices;
+  } count;
+  Converter converter;
+  const Conversion plain = converter.Convert(kWedge, "wedge");
+  const Conversion hooked = converter.Convert(kWedge, "wedge", ConversionHooks{&count, &count});
+  EXPECT_EQ(hooked.text, plain.text);
+  EXPECT_EQ(count.events, 4);  // M, L, L, Z
+  EXPECT_EQ(count.indices, (std::vector<std::int32_t>{1, 2, 4, 5, 7, 8}));
+}
+
+TEST(ConverterTest, ReportsAsTheBuilderAndTheGeneratorMeetThem) {
+  testing::RecordingScope reports;
+  Converter converter;
+  converter.Convert("M 0 0 L 10", "short");
+  EXPECT_EQ(reports.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "SVG_GETS"}));
+}
+
+}  // namespace
+}  // namespace pathinc
