@@ -1,0 +1,116 @@
+// preview_tool FOLDER PAGE: converts FOLDER/input/*.txt as the batch driver does (path data,
+// geometry, bounds, normalisation), draws each figure with the path-data consumer and writes
+// the preview page to PAGE. Run-time reports are collected into the tiles and answered OK.
+// A figure that has input/<figure>.svg beside it is shown as imported: that file is its
+// original and the "# " lines of its .txt are its notes.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "d2d/d2d_helper.h"
+#include "driver/host_files.h"
+#include "driver/normalisation.h"
+#include "pathdata/command_walk.h"
+#include "pathdata/path_builder.h"
+#include "preview/preview_page.h"
+#include "preview/svg_path_consumer.h"
+#include "runtime/errors.h"
+
+namespace {
+
+using namespace pathinc;
+
+class CollectingReporter final : public Reporter {
+ public:
+  ReportAnswer Show(std::string_view report_text) override {
+    std::string text(report_text);
+    for (std::size_t at; (at = text.find('\r')) != std::string::npos;) text.erase(at, 1);
+    reports.push_back(std::move(text));
+    return ReportAnswer::kContinue;
+  }
+  std::vector<std::string> reports;
+};
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void AddImported(PreviewTile& tile, const std::string& file_name) {
+  const std::filesystem::path svg = std::filesystem::path("input") / (tile.figure + ".svg");
+  if (!std::filesystem::is_regular_file(svg)) return;
+  tile.original = PreviewOriginal{};
+  tile.original->markup = ReadWhole(svg);
+  std::ifstream txt(std::filesystem::path("input") / file_name, std::ios::binary);
+  std::string line;
+  while (std::getline(txt, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("# ", 0) == 0) tile.notes.push_back(line.substr(2));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: preview_tool FOLDER PAGE\n";
+    return 2;
+  }
+  const std::filesystem::path page_path = std::filesystem::absolute(argv[2]);
+  std::filesystem::current_path(argv[1]);
+
+  CollectingReporter reporter;
+  ScopedReporter scoped(reporter);
+  NameTag tag("PREVIEW ");
+  ComPtr<ID2D1Factory> factory;
+  if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory) != S_OK) return 1;
+  CD2D1Helper helper;
+
+  std::vector<PreviewTile> tiles;
+  InputSearch search;
+  std::string file_name;
+  while (search.Next(file_name)) {
+    reporter.reports.clear();
+    PreviewTile tile;
+    tile.file_name = file_name;
+    tile.figure = file_name.substr(0, file_name.find('.'));
+    tile.sub_name = PreviewSubName(tile.figure);
+    tile.function_name = PreviewFunctionName(tile.figure);
+
+    DataFile file;
+    file.OpenForReading(InputFilePath(file_name));
+    file.ReadLine(tile.path_data);
+    file.Close();
+
+    ComPtr<ID2D1PathGeometry> geometry;
+    D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
+    SvgToPath(geometry, factory, tile.path_data, 0.0f, 0.0f, 0.0f);
+    D2D1_MATRIX_3X2_F identity = helper.Identity();
+    if (geometry) geometry->GetBounds(&identity, &bounds);
+    const Normalisation n = NormalisationFromBounds(bounds);
+    using Wide = long double;
+    auto across = [&](float v, float offset) {
+      return static_cast<float>((Wide{v} + Wide{offset}) * Wide{n.scale});
+    };
+    tile.bounds = D2D1_RECT_F{across(bounds.left, n.offset_x), across(bounds.top, n.offset_y),
+                              across(bounds.right, n.offset_x), across(bounds.bottom, n.offset_y)};
+
+    TokenList tokens;
+    std::int32_t count = 0;
+    SVG_GetPathTokens(tile.path_data, tokens, count);
+    SvgPathConsumer consumer;
+    tile.complete = WalkCommands(tokens, n, consumer);
+    tile.figure_count = consumer.figure_count();
+    tile.segment_count = consumer.segment_count();
+    tile.d = consumer.TakePathData();
+    tile.reports = reporter.reports;
+    AddImported(tile, file_name);
+    tiles.push_back(std::move(tile));
+  }
+  WritePreviewPage(page_path.string(), PreviewPage(tiles));
+  std::cout << "preview_tool: " << tiles.size() << " figures -> " << page_path.string() << "\n";
+  return 0;
+}
