@@ -282,8 +282,10 @@ constexpr std::string_view kTail = R"HTML(</script>
       f.appendChild(el('b', '', value));
       facts.appendChild(f);
     }
-    fact('figures', String(t.k[0]));
-    fact('segments', String(t.k[1]));
+    if (t.c) {
+      fact('figures', String(t.k[0]));
+      fact('segments', String(t.k[1]));
+    }
     if (t.b) fact('bounds', '(' + t.b[0] + ', ' + t.b[1] + ') \u2013 (' + t.b[2] + ', ' + t.b[3] + ')');
     var legend = el('span');
     legend.appendChild(el('span', 'legend-unit', 'unit box'));
@@ -562,7 +564,9 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
   out.push_back('"');
 }
 
-std::string PreviewSubName(std::string_view figure) { return Capitalised(figure) + "Figure"; }
+std::string PreviewSubName(std::string_view figure) {
+  return Capitalised(figure) + "Figure";
+}
 
 std::string PreviewFunctionName(std::string_view figure) {
   return "Create" + Capitalised(figure) + "Path";

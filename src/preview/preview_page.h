@@ -1,7 +1,8 @@
 // The preview page: one self-contained HTML file (inline SVG, CSS and script; no network, no
 // other file) with a tile per figure showing what its generated code draws.
 //
-//   PreviewPage({tile "star": d "M0-.5L.11-.15...Z", 1 figure, 10 segments}) -> "<!DOCTYPE html>..."
+//   PreviewPage({tile "star": d "M0-.5L.11-.15...Z", 1 figure, 10 segments}) -> "<!DOCTYPE
+//   html>..."
 //
 // The tiles travel as JSON data in the page and are drawn by its script as they scroll into
 // view, so the page stays quick with many thousands of figures and its size grows linearly

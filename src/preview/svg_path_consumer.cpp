@@ -25,7 +25,9 @@ void AppendSvgNumber(std::string& out, float value) {
   out.append(begin, length);
 }
 
-void SvgPathConsumer::Command(char letter) { d_.push_back(letter); }
+void SvgPathConsumer::Command(char letter) {
+  d_.push_back(letter);
+}
 
 void SvgPathConsumer::Number(float value) {
   if (std::isnan(value)) value = 0.0f;
@@ -100,10 +102,14 @@ void SvgPathConsumer::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q)
 void SvgPathConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
   Segment('A');
   const float sweep_flag = a.sweepDirection == D2D1_SWEEP_DIRECTION_CLOCKWISE ? 1.0f : 0.0f;
-  const ArcConversion c = ConvertArcToCenter(
-      EndpointArc{{last_.x, last_.y}, {a.point.x, a.point.y}, a.size.width, a.size.height,
-                  a.rotationAngle, a.sweepDirection == D2D1_SWEEP_DIRECTION_CLOCKWISE,
-                  a.arcSize == D2D1_ARC_SIZE_LARGE});
+  const ArcConversion c =
+      ConvertArcToCenter(EndpointArc{{last_.x, last_.y},
+                                     {a.point.x, a.point.y},
+                                     a.size.width,
+                                     a.size.height,
+                                     a.rotationAngle,
+                                     a.sweepDirection == D2D1_SWEEP_DIRECTION_CLOCKWISE,
+                                     a.arcSize == D2D1_ARC_SIZE_LARGE});
   constexpr double kQuarterTurn = 1.5707963267948966;
   const double turn = std::fabs(c.arc.sweep_angle);
   if (c.shape == ArcShape::kElliptic && turn > kQuarterTurn * (1.0 + 1e-9)) {

@@ -10,6 +10,8 @@ foreach(v TOOL SOURCE EXAMPLES OUT)
   endif()
 endforeach()
 
+file(MAKE_DIRECTORY "${OUT}")
+
 function(run_tool folder page)
   execute_process(COMMAND "${TOOL}" "${folder}" "${page}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

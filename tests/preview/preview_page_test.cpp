@@ -116,8 +116,9 @@ TEST(PreviewPageTest, TilesInTheOrderGivenWithTheirFacts) {
   EXPECT_LT(c, at_b);
   EXPECT_LT(at_b, a);
   EXPECT_NE(data.find(R"("s":"CFigure","fn":"CreateCPath")"), std::string_view::npos);
-  EXPECT_NE(data.find(R"("d":"M-.5-.5L.5-.5L.5 .5L-.5 .5Z","c":1,"b":[-0.5,-0.5,0.5,0.5],"k":[1,3])"),
-            std::string_view::npos);
+  EXPECT_NE(
+      data.find(R"("d":"M-.5-.5L.5-.5L.5 .5L-.5 .5Z","c":1,"b":[-0.5,-0.5,0.5,0.5],"k":[1,3])"),
+      std::string_view::npos);
   EXPECT_NE(data.find(R"("r":["report"],"g":[["error","bad"]])"), std::string_view::npos);
   // A figure whose include file holds no figure draws nothing.
   EXPECT_NE(data.find(R"("n":"stopped")"), std::string_view::npos);

@@ -62,54 +62,58 @@ int main(int argc, char** argv) {
   const std::filesystem::path page_path = std::filesystem::absolute(argv[2]);
   std::filesystem::current_path(argv[1]);
 
-  CollectingReporter reporter;
-  ScopedReporter scoped(reporter);
   NameTag tag("PREVIEW ");
-  ComPtr<ID2D1Factory> factory;
-  if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory) != S_OK) return 1;
-  CD2D1Helper helper;
-
   std::vector<PreviewTile> tiles;
-  InputSearch search;
-  std::string file_name;
-  while (search.Next(file_name)) {
-    reporter.reports.clear();
-    PreviewTile tile;
-    tile.file_name = file_name;
-    tile.figure = file_name.substr(0, file_name.find('.'));
-    tile.sub_name = PreviewSubName(tile.figure);
-    tile.function_name = PreviewFunctionName(tile.figure);
+  {
+    CollectingReporter reporter;
+    ScopedReporter scoped(reporter);
+    ComPtr<ID2D1Factory> factory;
+    if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory) != S_OK) return 1;
+    CD2D1Helper helper;
 
-    DataFile file;
-    file.OpenForReading(InputFilePath(file_name));
-    file.ReadLine(tile.path_data);
-    file.Close();
+    InputSearch search;
+    std::string file_name;
+    while (search.Next(file_name)) {
+      reporter.reports.clear();
+      PreviewTile tile;
+      tile.file_name = file_name;
+      tile.figure = file_name.substr(0, file_name.find('.'));
+      tile.sub_name = PreviewSubName(tile.figure);
+      tile.function_name = PreviewFunctionName(tile.figure);
 
-    ComPtr<ID2D1PathGeometry> geometry;
-    D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
-    SvgToPath(geometry, factory, tile.path_data, 0.0f, 0.0f, 0.0f);
-    D2D1_MATRIX_3X2_F identity = helper.Identity();
-    if (geometry) geometry->GetBounds(&identity, &bounds);
-    const Normalisation n = NormalisationFromBounds(bounds);
-    using Wide = long double;
-    auto across = [&](float v, float offset) {
-      return static_cast<float>((Wide{v} + Wide{offset}) * Wide{n.scale});
-    };
-    tile.bounds = D2D1_RECT_F{across(bounds.left, n.offset_x), across(bounds.top, n.offset_y),
-                              across(bounds.right, n.offset_x), across(bounds.bottom, n.offset_y)};
+      DataFile file;
+      file.OpenForReading(InputFilePath(file_name));
+      file.ReadLine(tile.path_data);
+      file.Close();
 
-    TokenList tokens;
-    std::int32_t count = 0;
-    SVG_GetPathTokens(tile.path_data, tokens, count);
-    SvgPathConsumer consumer;
-    tile.complete = WalkCommands(tokens, n, consumer);
-    tile.figure_count = consumer.figure_count();
-    tile.segment_count = consumer.segment_count();
-    tile.d = consumer.TakePathData();
-    tile.reports = reporter.reports;
-    AddImported(tile, file_name);
-    tiles.push_back(std::move(tile));
+      ComPtr<ID2D1PathGeometry> geometry;
+      D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
+      SvgToPath(geometry, factory, tile.path_data, 0.0f, 0.0f, 0.0f);
+      D2D1_MATRIX_3X2_F identity = helper.Identity();
+      if (geometry) geometry->GetBounds(&identity, &bounds);
+      const Normalisation n = NormalisationFromBounds(bounds);
+      using Wide = long double;
+      auto across = [&](float v, float offset) {
+        return static_cast<float>((Wide{v} + Wide{offset}) * Wide{n.scale});
+      };
+      tile.bounds =
+          D2D1_RECT_F{across(bounds.left, n.offset_x), across(bounds.top, n.offset_y),
+                      across(bounds.right, n.offset_x), across(bounds.bottom, n.offset_y)};
+
+      TokenList tokens;
+      std::int32_t count = 0;
+      SVG_GetPathTokens(tile.path_data, tokens, count);
+      SvgPathConsumer consumer;
+      tile.complete = WalkCommands(tokens, n, consumer);
+      tile.figure_count = consumer.figure_count();
+      tile.segment_count = consumer.segment_count();
+      tile.d = consumer.TakePathData();
+      tile.reports = reporter.reports;
+      AddImported(tile, file_name);
+      tiles.push_back(std::move(tile));
+    }
   }
+  // Outside the collecting reporter: a failing write is reported as the program reports it.
   WritePreviewPage(page_path.string(), PreviewPage(tiles));
   std::cout << "preview_tool: " << tiles.size() << " figures -> " << page_path.string() << "\n";
   return 0;

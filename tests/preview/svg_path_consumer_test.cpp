@@ -66,8 +66,8 @@ const Case kCases[] = {
     {"M with two pairs: two figures", "M 1 2 3 4", "M1 2ZM3 4Z", 2, 0},
     {"second M closes the first figure", "M 0 0 L 1 1 M 5 5 L 6 6", "M0 0L1 1ZM5 5L6 6Z", 2, 2},
     {"Z outside a figure adds nothing", "M 0 0 L 1 0 Z Z", "M0 0L1 0Z", 1, 1},
-    {"segment after Z begins at the last point sent", "M 0 0 L 5 0 Z L 5 5",
-     "M0 0L5 0ZM5 0L5 5Z", 2, 2},
+    {"segment after Z begins at the last point sent", "M 0 0 L 5 0 Z L 5 5", "M0 0L5 0ZM5 0L5 5Z",
+     2, 2},
     {"stop at a token that is no command", "M 0 0 L 1 1 +3", "M0 0L1 1Z", 1, 1},
     {"compact numbers", "M 0.5 -0.25 L -1.5 0.125", "M.5-.25L-1.5 .125Z", 1, 1},
     {"nothing", "", "", 0, 0},
@@ -96,13 +96,13 @@ TEST(SvgPathConsumerTest, ArcSizeGivesBothRadii) {
   const D2D1_SIZE_F size{0.75f, -0.25f};
   SvgPathConsumer c;
   c.BeginFigure({0.0f, 0.0f});
-  c.AddArc(D2D1_ARC_SEGMENT{{0.25f, 0.0f}, size, 90.0f, D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE,
-                            D2D1_ARC_SIZE_SMALL});
+  c.AddArc(D2D1_ARC_SEGMENT{
+      {0.25f, 0.0f}, size, 90.0f, D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE, D2D1_ARC_SIZE_SMALL});
   EXPECT_EQ(c.TakePathData(), "M0 0A.75 .25 90 0 0 .25 0Z");
   // Pieces of a grown ellipse carry the grown radii: the ellipse's x axis stands along y here.
   c.BeginFigure({0.0f, 0.0f});
-  c.AddArc(D2D1_ARC_SEGMENT{{1.0f, 0.0f}, size, 90.0f, D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE,
-                            D2D1_ARC_SIZE_LARGE});
+  c.AddArc(D2D1_ARC_SEGMENT{
+      {1.0f, 0.0f}, size, 90.0f, D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE, D2D1_ARC_SIZE_LARGE});
   EXPECT_EQ(c.TakePathData(), "M0 0A1.5 .5 90 0 0 .5 1.5A1.5 .5 90 0 0 1 0Z");
 }
 
@@ -126,9 +126,16 @@ TEST(SvgPathConsumerTest, NumbersAreShortestAndReadBackExactly) {
   const struct {
     float value;
     const char* text;
-  } kTexts[] = {{0.0f, "0"},        {-0.0f, "-0"},      {0.5f, ".5"},      {-0.5f, "-.5"},
-                {0.1f, ".1"},       {12.0f, "12"},      {1e-7f, "1e-07"},  {-2.5e-10f, "-2.5e-10"},
-                {123456789.0f, "123456792"}, {0.33333334f, ".33333334"}};
+  } kTexts[] = {{0.0f, "0"},
+                {-0.0f, "-0"},
+                {0.5f, ".5"},
+                {-0.5f, "-.5"},
+                {0.1f, ".1"},
+                {12.0f, "12"},
+                {1e-7f, "1e-07"},
+                {-2.5e-10f, "-2.5e-10"},
+                {123456789.0f, "123456792"},
+                {0.33333334f, ".33333334"}};
   for (const auto& t : kTexts) {
     std::string s;
     AppendSvgNumber(s, t.value);
