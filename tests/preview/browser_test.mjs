@@ -189,6 +189,18 @@ try {
   await page.uncheck('#only-issues');
   await page.waitForTimeout(150);
 
+  // The copy button puts the Sub and Function names on the clipboard.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const first = page.locator('.tile').first();
+  await first.scrollIntoViewIfNeeded();
+  await first.locator('button.copy').click();
+  let copied = '';
+  for (let tries = 0; tries < 20 && !copied; tries++) {
+    await page.waitForTimeout(50);
+    copied = await page.evaluate(() => navigator.clipboard.readText()).catch(() => '');
+  }
+  check(copied === `${data[0].s}\n${data[0].fn}`, `the copy button copies the names (${JSON.stringify(copied)})`);
+
   // Texts from files stay text.
   const byName = Object.fromEntries(data.map((t, i) => [t.n, i]));
   check(await page.evaluate(() => document.querySelectorAll('img, iframe, object, embed, foreignObject, image, a, style:not(head > style)').length === 0 &&

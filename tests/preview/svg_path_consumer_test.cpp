@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "d2d/com_ptr.h"
+#include "d2d/d2d_helper.h"
 #include "pathdata/command_walk.h"
+#include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
 
 namespace pathinc {
@@ -80,6 +84,28 @@ TEST(SvgPathConsumerTest, PathDataToD) {
     EXPECT_EQ(got.d, c.d);
     EXPECT_EQ(got.figures, c.figures);
     EXPECT_EQ(got.segments, c.segments);
+  }
+}
+
+// The figures and segments written are those the geometry records from the same walk, events
+// out of order included.
+TEST(SvgPathConsumerTest, CountsMatchTheGeometry) {
+  ComPtr<ID2D1Factory> factory;
+  ASSERT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory), S_OK);
+  for (const char* path_data :
+       {"M 0 0 L 10 0 L 10 10 Z", "L 3 4 L 5 6", "M 1 2 3 4 5 6", "M 0 0 L 5 0 Z L 5 5 Z Z",
+        "C 1 1 2 2 3 3 M 0 0 Q 1 1 2 2 A 5 0 1 1 0 0 Z", "M 0 0 L 1 1 +3", "Z", ""}) {
+    SCOPED_TRACE(path_data);
+    ComPtr<ID2D1PathGeometry> geometry;
+    SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(geometry);
+    UINT32 figures = 0, segments = 0;
+    geometry->GetFigureCount(&figures);
+    geometry->GetSegmentCount(&segments);
+    const Drawn drawn = Draw(path_data);
+    EXPECT_EQ(drawn.figures, figures);
+    EXPECT_EQ(drawn.segments, segments);
+    EXPECT_EQ(static_cast<UINT32>(std::count(drawn.d.begin(), drawn.d.end(), 'M')), figures);
   }
 }
 
