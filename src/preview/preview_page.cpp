@@ -15,7 +15,7 @@ constexpr std::string_view kHead = R"HTML(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
 <title>pathinc preview</title>
 <style>
 :root {
@@ -562,6 +562,15 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     }
   }
   out.push_back('"');
+}
+
+D2D1_RECT_F NormaliseBounds(const D2D1_RECT_F& bounds, const Normalisation& n) {
+  using Wide = long double;
+  auto across = [&](float v, float offset) {
+    return static_cast<float>((Wide{v} + Wide{offset}) * Wide{n.scale});
+  };
+  return D2D1_RECT_F{across(bounds.left, n.offset_x), across(bounds.top, n.offset_y),
+                     across(bounds.right, n.offset_x), across(bounds.bottom, n.offset_y)};
 }
 
 std::string PreviewSubName(std::string_view figure) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "d2d/d2d1_api.h"
+#include "pathdata/command_walk.h"
 
 namespace pathinc {
 
@@ -63,6 +64,10 @@ struct PreviewTile {
 // the Function (the figure name with its first character upper-cased as the host does it).
 std::string PreviewSubName(std::string_view figure);
 std::string PreviewFunctionName(std::string_view figure);
+
+// Measured bounds under the normalisation, each side (v + offset) * scale in extended precision.
+//   bounds (0, 0, 10, 20), scale .05, offsets -5 and -10 -> (-.25, -.5, .25, .5)
+D2D1_RECT_F NormaliseBounds(const D2D1_RECT_F& bounds, const Normalisation& n);
 
 // The longest path data a tile shows; longer data is cut and marked as cut.
 inline constexpr std::size_t kPreviewPathDataShown = 4096;

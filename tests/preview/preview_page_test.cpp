@@ -67,6 +67,14 @@ TEST(PreviewPageTest, JsonStrings) {
   }
 }
 
+TEST(PreviewPageTest, BoundsUnderTheNormalisation) {
+  const D2D1_RECT_F r = NormaliseBounds({0.0f, 0.0f, 10.0f, 20.0f}, {0.05f, -5.0f, -10.0f});
+  EXPECT_FLOAT_EQ(r.left, -0.25f);
+  EXPECT_FLOAT_EQ(r.top, -0.5f);
+  EXPECT_FLOAT_EQ(r.right, 0.25f);
+  EXPECT_FLOAT_EQ(r.bottom, 0.5f);
+}
+
 TEST(PreviewPageTest, NamesOfTheGeneratedCode) {
   EXPECT_EQ(PreviewSubName("star"), "StarFigure");
   EXPECT_EQ(PreviewFunctionName("star"), "CreateStarPath");

@@ -92,13 +92,7 @@ int main(int argc, char** argv) {
       D2D1_MATRIX_3X2_F identity = helper.Identity();
       if (geometry) geometry->GetBounds(&identity, &bounds);
       const Normalisation n = NormalisationFromBounds(bounds);
-      using Wide = long double;
-      auto across = [&](float v, float offset) {
-        return static_cast<float>((Wide{v} + Wide{offset}) * Wide{n.scale});
-      };
-      tile.bounds =
-          D2D1_RECT_F{across(bounds.left, n.offset_x), across(bounds.top, n.offset_y),
-                      across(bounds.right, n.offset_x), across(bounds.bottom, n.offset_y)};
+      tile.bounds = NormaliseBounds(bounds, n);
 
       TokenList tokens;
       std::int32_t count = 0;
