@@ -332,9 +332,9 @@ constexpr std::string_view kTail = R"HTML(</script>
     shells.push(tile);
     fragment.appendChild(tile);
   });
-  var none = el('div', '', 'No figure matches.');
+  var none = el('div', '', tiles.length ? 'No figure matches.' : 'No figure was converted in this run.');
   none.id = 'empty';
-  none.hidden = true;
+  none.hidden = tiles.length > 0;
   fragment.appendChild(none);
   main.appendChild(fragment);
   shells.forEach(function (tile) { if (observer) observer.observe(tile); else draw(tile); });
@@ -354,7 +354,7 @@ constexpr std::string_view kTail = R"HTML(</script>
       tile.hidden = !!hide;
       if (!hide) shown++;
     });
-    none.hidden = shown > 0;
+    none.hidden = shown > 0 && tiles.length > 0;
   }
   filter.addEventListener('input', function () { if (!pending) pending = setTimeout(applyFilter, 120); });
   onlyIssues.addEventListener('change', applyFilter);

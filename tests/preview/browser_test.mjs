@@ -125,7 +125,14 @@ try {
   const loadMs = Date.now() - started;
   const total = await page.evaluate(() => document.querySelectorAll('.tile').length);
   const data = await page.evaluate(() => JSON.parse(document.getElementById('pathinc-data').textContent).tiles);
-  check(total === data.length && total > 0, `${total} tiles, one per figure (ready in ${loadMs} ms)`);
+  check(total === data.length, `${total} tiles, one per figure (ready in ${loadMs} ms)`);
+  if (total === 0) {
+    check(await page.evaluate(() => !document.getElementById('empty').hidden), 'a page without figures says so');
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+    console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+    process.exit(failures ? 1 : 0);
+  }
   check(await page.evaluate(() => document.querySelector('#summary').textContent.startsWith(
     document.querySelectorAll('.tile').length + ' figure')), 'summary counts the figures');
 

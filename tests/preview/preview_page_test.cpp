@@ -133,6 +133,11 @@ TEST(PreviewPageTest, TilesInTheOrderGivenWithTheirFacts) {
   EXPECT_NE(data.find(R"("d":"","c":0)"), std::string_view::npos);
 }
 
+TEST(PreviewPageTest, NoFigures) {
+  const std::string page = PreviewPage({});
+  EXPECT_EQ(Data(page), R"({"tiles":[]})");
+}
+
 TEST(PreviewPageTest, LongPathDataIsCut) {
   PreviewTile t = Square("long");
   t.path_data = "M 0 0" + std::string(3 * kPreviewPathDataShown, ' ') + "L 1 1";
