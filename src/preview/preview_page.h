@@ -1,0 +1,87 @@
+// The preview page: one self-contained HTML file (inline SVG, CSS and script; no network, no
+// other file) with a tile per figure showing what its generated code draws.
+//
+//   PreviewPage({tile "star": d "M0-.5L.11-.15...Z", 1 figure, 10 segments}) -> "<!DOCTYPE
+//   html>..."
+//
+// The tiles travel as JSON data in the page and are drawn by its script as they scroll into
+// view, so the page stays quick with many thousands of figures and its size grows linearly
+// with them. Every text taken from files reaches the page only as JSON string data, with
+// "<", ">" and "&" escaped, and the script puts it into the document as text or attribute
+// values; an imported SVG original is rebuilt element by element from a short list of drawing
+// elements and attributes, so neither markup nor script from an input ever runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "d2d/d2d1_api.h"
+#include "pathdata/command_walk.h"
+
+namespace pathinc {
+
+struct PreviewDiagnostic {
+  enum class Severity { kWarning, kError };
+  Severity severity = Severity::kWarning;
+  std::string text;
+};
+
+// The original of a figure imported from SVG: its markup (sanitised by the page) or, when
+// `outline` is not empty, path data of its outline drawn in place of the markup; `view_box` is
+// the original's viewBox (x, y, width, height).
+struct PreviewOriginal {
+  std::string markup;
+  std::string outline;
+  float view_box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct PreviewTile {
+  std::string figure;         // the figure name ("star")
+  std::string file_name;      // the input file ("star.txt")
+  std::string sub_name;       // "StarFigure"
+  std::string function_name;  // "CreateStarPath"
+  std::string path_data;      // the input's path data, shown as text (long ones are cut)
+  // SVG path data of what the generated code draws, in the normalised coordinates; empty when
+  // it draws nothing that SVG can show.
+  std::string d;
+  // False when the include file holds no figure (the path data stopped at a token that is no
+  // command); the tile then says so.
+  bool complete = true;
+  std::optional<D2D1_RECT_F> bounds;  // the measured bounds, normalised
+  std::int64_t figure_count = 0;
+  std::int64_t segment_count = 0;
+  std::vector<std::string> reports;  // run-time reports raised while converting it
+  std::vector<PreviewDiagnostic> diagnostics;
+  std::optional<PreviewOriginal> original;
+  std::vector<std::string> notes;  // the "# " lines of an imported figure, without the "# "
+};
+
+// "star" -> "StarFigure" and "CreateStarPath": the names the generated code gives the Sub and
+// the Function (the figure name with its first character upper-cased as the host does it).
+std::string PreviewSubName(std::string_view figure);
+std::string PreviewFunctionName(std::string_view figure);
+
+// Measured bounds under the normalisation, each side (v + offset) * scale in extended precision.
+//   bounds (0, 0, 10, 20), scale .05, offsets -5 and -10 -> (-.25, -.5, .25, .5)
+D2D1_RECT_F NormaliseBounds(const D2D1_RECT_F& bounds, const Normalisation& n);
+
+// The longest path data a tile shows; longer data is cut and marked as cut.
+inline constexpr std::size_t kPreviewPathDataShown = 4096;
+
+// The whole page for `tiles`, in their order.
+std::string PreviewPage(std::span<const PreviewTile> tiles);
+
+// Appends `bytes` as a JSON string literal whose characters are all ASCII: valid UTF-8 is kept
+// (as \u escapes beyond ASCII), any other byte stands for the character of the same number
+// (Latin-1), and "<", ">", "&", quotes, backslashes and controls are escaped.
+void AppendJsonString(std::string& out, std::string_view bytes);
+
+// Writes `page` to `path` as the program writes its other files (a failure is a run-time
+// error; the user may continue).
+void WritePreviewPage(const std::string& path, std::string_view page);
+
+}  // namespace pathinc

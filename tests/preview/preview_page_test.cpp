@@ -1,0 +1,182 @@
+#include "preview/preview_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace pathinc {
+namespace {
+
+std::size_t Count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+PreviewTile Square(std::string figure) {
+  PreviewTile t;
+  t.file_name = figure + ".txt";
+  t.sub_name = PreviewSubName(figure);
+  t.function_name = PreviewFunctionName(figure);
+  t.figure = std::move(figure);
+  t.path_data = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+  t.d = "M-.5-.5L.5-.5L.5 .5L-.5 .5Z";
+  t.bounds = D2D1_RECT_F{-0.5f, -0.5f, 0.5f, 0.5f};
+  t.figure_count = 1;
+  t.segment_count = 3;
+  return t;
+}
+
+// The JSON data between the data script's opening and closing tags.
+std::string_view Data(const std::string& page) {
+  const std::string_view open = "<script type=\"application/json\" id=\"pathinc-data\">";
+  const std::size_t begin = page.find(open) + open.size();
+  return std::string_view(page).substr(begin, page.find("</script>", begin) - begin);
+}
+
+TEST(PreviewPageTest, JsonStrings) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* json;
+  } kCases[] = {
+      {"plain", "star", R"("star")"},
+      {"quotes and backslash", "a\"b\\c'd", R"("a\"b\\c'd")"},
+      {"markup characters", "<img src=x>&amp;", R"("\u003cimg src=x\u003e\u0026amp;")"},
+      {"controls", std::string("a\tb\nc\x7f\0", 7), R"("a\u0009b\u000ac\u007f\u0000")"},
+      {"UTF-8 kept as escapes", "caf\xC3\xA9 \xE2\x80\xA8", R"("caf\u00e9 \u2028")"},
+      {"beyond the BMP", "\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
+      {"a lone byte is its Latin-1 character", "caf\xE9", R"("caf\u00e9")"},
+      {"overlong form is not UTF-8", "\xC0\xAF", R"("\u00c0\u00af")"},
+      {"cut sequence", "\xE2\x80", R"("\u00e2\u0080")"},
+      {"surrogate code point is not UTF-8", "\xED\xA0\x80", R"("\u00ed\u00a0\u0080")"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    AppendJsonString(out, c.bytes);
+    EXPECT_EQ(out, c.json);
+  }
+}
+
+TEST(PreviewPageTest, BoundsUnderTheNormalisation) {
+  const D2D1_RECT_F r = NormaliseBounds({0.0f, 0.0f, 10.0f, 20.0f}, {0.05f, -5.0f, -10.0f});
+  EXPECT_FLOAT_EQ(r.left, -0.25f);
+  EXPECT_FLOAT_EQ(r.top, -0.5f);
+  EXPECT_FLOAT_EQ(r.right, 0.25f);
+  EXPECT_FLOAT_EQ(r.bottom, 0.5f);
+}
+
+TEST(PreviewPageTest, NamesOfTheGeneratedCode) {
+  EXPECT_EQ(PreviewSubName("star"), "StarFigure");
+  EXPECT_EQ(PreviewFunctionName("star"), "CreateStarPath");
+  EXPECT_EQ(PreviewSubName("9lives"), "9livesFigure");
+  EXPECT_EQ(PreviewFunctionName(""), "CreatePath");
+}
+
+// Nothing from a file reaches the page as markup: every text sits in the JSON data with its
+// "<", ">" and "&" escaped, so the data cannot end its script element or open another.
+TEST(PreviewPageTest, TextsFromFilesCannotInjectMarkup) {
+  PreviewTile t = Square("<img src=x onerror=alert(1)>");
+  t.path_data = "M 0 0 L \"1\" '2' &amp; & </script><script>alert(2)</script>";
+  t.reports = {"Untrapped Error #9 (Subscript/Pointer out of range)\n</script><b>"};
+  t.diagnostics = {{PreviewDiagnostic::Severity::kWarning, "<!-- & \"x\" -->"}};
+  t.notes = {"<svg onload=alert(3)>"};
+  t.original = PreviewOriginal{"<svg><script>alert(4)</script></svg>", "", {0, 0, 24, 24}};
+  const std::vector<PreviewTile> tiles{t};
+  const std::string page = PreviewPage(tiles);
+
+  EXPECT_EQ(Count(page, "<img"), 0u);
+  EXPECT_EQ(Count(page, "<b>"), 0u);
+  EXPECT_EQ(Count(page, "<!--"), 0u);
+  // Name, file, Sub and Function: only as escaped data.
+  EXPECT_EQ(Count(page, "onerror"), 4u);
+  EXPECT_EQ(Count(page, "\\u003cimg src=x onerror=alert(1)\\u003e"), 4u);
+  EXPECT_EQ(Count(page, "<script"), 2u);  // the page's own data and code
+  EXPECT_EQ(Count(page, "</script>"), 2u);
+  const std::string_view data = Data(page);
+  EXPECT_EQ(data.find_first_of("<>&"), std::string_view::npos);
+  EXPECT_NE(data.find(R"("n":"\u003cimg src=x onerror=alert(1)\u003e")"), std::string_view::npos);
+  EXPECT_NE(data.find(R"(L \"1\" '2' \u0026amp; \u0026 \u003c/script\u003e)"),
+            std::string_view::npos);
+}
+
+TEST(PreviewPageTest, TilesInTheOrderGivenWithTheirFacts) {
+  PreviewTile b = Square("b");
+  b.reports = {"report"};
+  b.diagnostics = {{PreviewDiagnostic::Severity::kError, "bad"}};
+  PreviewTile stopped = Square("stopped");
+  stopped.complete = false;
+  const std::vector<PreviewTile> tiles{Square("c"), b, Square("a"), stopped};
+  const std::string page = PreviewPage(tiles);
+  const std::string_view data = Data(page);
+  const std::size_t c = data.find(R"("n":"c")"), at_b = data.find(R"("n":"b")");
+  const std::size_t a = data.find(R"("n":"a")");
+  ASSERT_NE(a, std::string_view::npos);
+  EXPECT_LT(c, at_b);
+  EXPECT_LT(at_b, a);
+  EXPECT_NE(data.find(R"("s":"CFigure","fn":"CreateCPath")"), std::string_view::npos);
+  EXPECT_NE(
+      data.find(R"("d":"M-.5-.5L.5-.5L.5 .5L-.5 .5Z","c":1,"b":[-0.5,-0.5,0.5,0.5],"k":[1,3])"),
+      std::string_view::npos);
+  EXPECT_NE(data.find(R"("r":["report"],"g":[["error","bad"]])"), std::string_view::npos);
+  // A figure whose include file holds no figure draws nothing.
+  EXPECT_NE(data.find(R"("n":"stopped")"), std::string_view::npos);
+  EXPECT_NE(data.find(R"("d":"","c":0)"), std::string_view::npos);
+}
+
+TEST(PreviewPageTest, NoFigures) {
+  const std::string page = PreviewPage({});
+  EXPECT_EQ(Data(page), R"({"tiles":[]})");
+}
+
+TEST(PreviewPageTest, LongPathDataIsCut) {
+  PreviewTile t = Square("long");
+  t.path_data = "M 0 0" + std::string(3 * kPreviewPathDataShown, ' ') + "L 1 1";
+  const std::string page = PreviewPage(std::vector<PreviewTile>{t});
+  EXPECT_NE(page.find(R"("pc":1)"), std::string::npos);
+  EXPECT_EQ(page.find("L 1 1"), std::string::npos);
+  EXPECT_LT(page.size(), PreviewPage(std::vector<PreviewTile>{Square("long")}).size() +
+                             kPreviewPathDataShown + 16);
+}
+
+TEST(PreviewPageTest, SizeGrowsLinearlyWithTheFigures) {
+  auto size = [](std::size_t n) {
+    return PreviewPage(std::vector<PreviewTile>(n, Square("figure"))).size();
+  };
+  const std::size_t base = size(1), step = size(2) - base;
+  EXPECT_EQ(size(1000), base + 999 * step);
+  EXPECT_LT(step, 300u);
+}
+
+TEST(PreviewPageTest, NoOutsideResources) {
+  const std::string page = PreviewPage(std::vector<PreviewTile>{Square("a")});
+  EXPECT_EQ(Count(page, "http://"), 1u);  // the SVG namespace name, never fetched
+  EXPECT_NE(page.find("http://www.w3.org/2000/svg"), std::string::npos);
+  EXPECT_EQ(Count(page, "https://"), 0u);
+  EXPECT_EQ(Count(page, " src="), 0u);
+  EXPECT_EQ(Count(page, "<link"), 0u);
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+}
+
+TEST(PreviewPageTest, WritesThePage) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "pathinc_preview_page_test.html";
+  const std::string page = PreviewPage(std::vector<PreviewTile>{Square("a")});
+  WritePreviewPage(path.string(), page);
+  std::ifstream in(path, std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, page);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace pathinc
