@@ -6,6 +6,7 @@
 
 #include "codegen/generator.h"
 #include "d2d/d2d_helper.h"
+#include "driver/batch_observer.h"
 #include "driver/host_files.h"
 #include "driver/normalisation.h"
 #include "pathdata/path_builder.h"
@@ -35,10 +36,13 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
   std::string file_name;
   std::string path_data;
   InputSearch search;
+  BatchObserver& observer = CurrentBatchObserver();
   while (search.Next(file_name)) {
+    observer.FileStarted(file_name, FigureName(file_name));
     file.OpenForReading(InputFilePath(file_name));
     file.ReadLine(path_data);
     file.Close();
+    observer.FirstLineRead(path_data);
 
     SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
     D2D1_MATRIX_3X2_F identity = helper->Identity();
@@ -57,6 +61,7 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     }
     file.Write("\r\n");
     file.Close();
+    observer.FileDone();
   }
   return 0;
 }
