@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "runtime/command_line.h"
 #include "runtime/errors.h"
+#include "runtime/exit_codes.h"
 
 namespace pathinc {
 
@@ -40,7 +41,11 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   }
 
   const std::unique_ptr<DiagnosticOutput> output = HostDiagnosticOutput();
-  DiagnosticSession session(options, *output);
+  DiagnosticSettings settings;
+  settings.keep_going = options.keep_going;
+  settings.quiet = options.quiet;
+  settings.svg_imported = options.import_svg;
+  DiagnosticSession session(settings, *output);
   ScopedReporter reporter(session);
   ScopedBatchObserver observer(session);
   session.RunStarting();

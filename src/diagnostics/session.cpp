@@ -8,8 +8,8 @@
 
 namespace pathinc {
 
-DiagnosticSession::DiagnosticSession(const Options& options, DiagnosticOutput& output)
-    : options_(options), output_(output) {}
+DiagnosticSession::DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output)
+    : settings_(settings), output_(output) {}
 
 void DiagnosticSession::RunStarting() {
   const FolderSurvey survey = SurveyCurrentFolder();
@@ -26,7 +26,7 @@ void DiagnosticSession::RunStarting() {
           "no output/ folder in " + survey.directory +
               ": no include file can be written (create the folder first)"});
   }
-  if (!options_.import_svg) {
+  if (!settings_.svg_imported) {
     for (const std::string& name : survey.svg_files) {
       Warn({InputFilePath(name), 0, 0,
             "SVG file not converted: only input/*.txt files are read (--import-svg imports the "
@@ -66,20 +66,20 @@ ReportAnswer DiagnosticSession::Show(std::string_view report_text) {
   record_.AddReport(report_text);
   const FileRecord* file = record_.current();
   return output_.Report(file != nullptr ? std::string_view(file->input_path) : std::string_view(),
-                        report_text, options_.keep_going);
+                        report_text, settings_.keep_going);
 }
 
 void DiagnosticSession::Warn(Diagnostic diagnostic) {
-  if (!options_.quiet) output_.Say(FormatDiagnostic(diagnostic));
+  if (!settings_.quiet) output_.Say(FormatDiagnostic(diagnostic));
   record_.AddWarning(diagnostic);
 }
 
 int DiagnosticSession::RunEnded(std::int32_t entry_code) {
   record_.EndRun();
-  if (record_.AnythingSaid() && !options_.quiet) output_.Say(record_.SummaryLine());
+  if (record_.AnythingSaid() && !settings_.quiet) output_.Say(record_.SummaryLine());
   output_.Finish(record_);
   if (entry_code != 0) return entry_code;
-  return options_.keep_going && record_.report_count() > 0 ? kExitReportsKeptGoing : kExitDone;
+  return settings_.keep_going && record_.report_count() > 0 ? kExitReportsKeptGoing : kExitDone;
 }
 
 }  // namespace pathinc

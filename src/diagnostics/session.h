@@ -9,17 +9,24 @@
 #include <map>
 #include <string>
 
-#include "cli/options.h"
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/run_record.h"
 #include "driver/batch_observer.h"
 #include "runtime/errors.h"
+#include "runtime/exit_codes.h"
 
 namespace pathinc {
 
+// What the command line asked of the diagnostics.
+struct DiagnosticSettings {
+  bool keep_going = false;    // reports answered OK unasked; exit code 1 when any occurred
+  bool quiet = false;         // no warnings and no summary
+  bool svg_imported = false;  // input/*.svg are imported, so not passed over
+};
+
 class DiagnosticSession final : public BatchObserver, public Reporter {
  public:
-  DiagnosticSession(const Options& options, DiagnosticOutput& output);
+  DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
 
   // The checks of the current directory, before the batch.
   void RunStarting();
@@ -37,7 +44,7 @@ class DiagnosticSession final : public BatchObserver, public Reporter {
  private:
   void Warn(Diagnostic diagnostic);
 
-  const Options& options_;
+  DiagnosticSettings settings_;
   DiagnosticOutput& output_;
   RunRecord record_;
   std::size_t total_files_ = 0;
@@ -45,10 +52,5 @@ class DiagnosticSession final : public BatchObserver, public Reporter {
   // The first input file to give each output file, by OutputFileKey.
   std::map<std::string, std::string> first_for_output_;
 };
-
-// Exit codes of the program.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitReportsKeptGoing = 1;
-inline constexpr int kExitUsage = 2;
 
 }  // namespace pathinc

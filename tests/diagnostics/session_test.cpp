@@ -37,9 +37,9 @@ void Convert(DiagnosticSession& session, const char* name, const char* figure, s
 }
 
 TEST(DiagnosticSessionTest, ALaterFileForTheSameOutputIsNamedWithTheOneBefore) {
-  Options options;
+  DiagnosticSettings settings;
   RecordingOutput output;
-  DiagnosticSession session(options, output);
+  DiagnosticSession session(settings, output);
   Convert(session, "star.txt", "star", "M 0 0 L 1 1");
   Convert(session, "star.v2.txt", "star", "M 0 0 L 1 1");
   Convert(session, "star.v3.txt", "star", "M 0 0 L 1 1");
@@ -97,11 +97,11 @@ TEST(DiagnosticSessionTest, RecordsPerFileAndExitCodes) {
       {"quiet", true, true, 1, 1, {"report in input/r.txt (OK)"}},
   };
   for (const Case& c : cases) {
-    Options options;
-    options.keep_going = c.keep_going;
-    options.quiet = c.quiet;
+    DiagnosticSettings settings;
+    settings.keep_going = c.keep_going;
+    settings.quiet = c.quiet;
     RecordingOutput output;
-    DiagnosticSession session(options, output);
+    DiagnosticSession session(settings, output);
     Convert(session, "u.txt", "u", "\xFF\xFEM\0"s);
     Convert(session, "r.txt", "r", "M 0 0 L", c.reports);
     EXPECT_EQ(session.RunEnded(0), c.exit_code) << c.name;
@@ -115,9 +115,9 @@ TEST(DiagnosticSessionTest, RecordsPerFileAndExitCodes) {
 }
 
 TEST(DiagnosticSessionTest, AnEntryResultOtherThanZeroIsTheExitCode) {
-  Options options;
+  DiagnosticSettings settings;
   RecordingOutput output;
-  DiagnosticSession session(options, output);
+  DiagnosticSession session(settings, output);
   EXPECT_EQ(session.RunEnded(7), 7);
   EXPECT_TRUE(output.lines.empty());
 }
