@@ -261,6 +261,9 @@ rm -f "$diag/output/"*
 code=$(run_wine "$diag" "$exe" --frobnicate)
 check "an unknown option exits with 2 (got $code)" test "$code" = 2
 check "an unknown option converts nothing" test -z "$(ls -A "$diag/output")"
+code=$(run_wine "$diag" "$exe" --help)
+check "--help exits with 0 and converts nothing (got $code)" \
+  test "$code" = 0 -a -z "$(ls -A "$diag/output")"
 code=$(run_wine "$scratch" "$exe" -C diag)
 check "-C runs in the folder named (got $code)" test "$code" = 0
 check "-C converts there" test -f "$diag/output/star.inc"
