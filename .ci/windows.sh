@@ -16,8 +16,8 @@
 #   a straight chord to the end point, so its bounds say nothing about ours. Curves and arcs
 #   stay covered by the Linux tests (ctest).
 #
-# No input here may raise an error report: on Windows a report is a message box waiting for a
-# click. Wine runs here without a display, where a message box cannot be created and
+# No input of the comparison may raise an error report: on Windows a report is a message box
+# waiting for a click. Wine runs here without a display, where a message box cannot be created and
 # MessageBoxA returns 0 at once, which the report takes as Cancel: a report therefore shows up as
 # exit code 255 (a failed check), not as a hang. The refusal check at the end relies on the
 # same: the "Win98 No Support" box returns at once and the program exits with 255.
@@ -201,10 +201,13 @@ check "Linux pathinc exits with 0 (got $code)" test "$code" = 0
 
 check "the hidden file is not converted" test ! -e "$win/output/hidden.inc"
 check "the folder x.txt is not converted" test ! -e "$win/output/x.inc"
-win_list=$(cd "$win/output" && ls -A)
+# a.b.txt and a.c.txt give the same output file: the run warns, so it writes its log.
+win_list=$(cd "$win/output" && ls -A | grep -v -x pathinc.log)
 lin_list=$(cd "$lin/output" && ls -A)
 check "the same output files (Wine: $(echo $win_list); Linux: $(echo $lin_list))" \
   test "$win_list" = "$lin_list"
+check "the warning about a.b.txt and a.c.txt is in output\\pathinc.log" \
+  grep -q 'txt: warning: gives the same output file as input\\a\.' "$win/output/pathinc.log"
 
 for figure in "${line_outputs[@]}"; do
   out=$figure.inc
@@ -253,6 +256,46 @@ for figure in star arrow square frame badge quotes short; do
       <(grep pathinc-data -A1 "$preview/win/$figure.html" 2>&1) | head -10 || true
   fi
 done
+
+# --- Diagnostics -------------------------------------------------------------------------------
+# Warnings and the summary go to output\pathinc.log, reports too under --keep-going; the closing
+# message box returns at once without a display. A clean run leaves no log, not even an old one.
+diag=$scratch/diag
+mkdir -p "$diag/input" "$diag/output"
+cp examples/input/star.txt "$diag/input/"
+printf '<svg/>' >"$diag/input/logo.svg"
+code=$(run_wine "$diag" "$exe")
+check "a run with warnings exits with 0 (got $code)" test "$code" = 0
+log=$diag/output/pathinc.log
+check "a run with warnings writes output\\pathinc.log" test -f "$log"
+check "the log names the SVG file" grep -q '^input\\logo\.svg: warning: SVG file not converted' "$log"
+check "the log ends with the summary" \
+  grep -q '^pathinc: 1 file converted, 0 with reports, 1 warning' "$log"
+check "the log has Windows line ends" grep -q $'warning\r$' "$log"
+printf 'M 0 0 L 10' >"$diag/input/short.txt"  # a number short: two reports
+code=$(run_wine "$diag" "$exe" --keep-going)
+check "--keep-going with reports exits with 1 (got $code)" test "$code" = 1
+check "--keep-going puts the reports in the log" \
+  grep -q '^Untrapped Error #9 (Subscript/Pointer out of range)' "$log"
+check "the log names the file of each report" \
+  grep -q '^pathinc: while converting input\\short\.txt' "$log"
+check "the log sums the reports up" grep -q '1 with reports, 1 warning' "$log"
+code=$(run_wine "$diag" "$exe")
+check "without --keep-going the report box ends the run (got $code)" test "$code" = 255
+rm "$diag/input/short.txt" "$diag/input/logo.svg"
+code=$(run_wine "$diag" "$exe")
+check "a clean run exits with 0 (got $code)" test "$code" = 0
+check "a clean run leaves no log" test ! -e "$log"
+rm -f "$diag/output/"*
+code=$(run_wine "$diag" "$exe" --frobnicate)
+check "an unknown option exits with 2 (got $code)" test "$code" = 2
+check "an unknown option converts nothing" test -z "$(ls -A "$diag/output")"
+code=$(run_wine "$diag" "$exe" --help)
+check "--help exits with 0 and converts nothing (got $code)" \
+  test "$code" = 0 -a -z "$(ls -A "$diag/output")"
+code=$(run_wine "$scratch" "$exe" -C diag)
+check "-C runs in the folder named (got $code)" test "$code" = 0
+check "-C converts there" test -f "$diag/output/star.inc"
 
 # --- Refusal -----------------------------------------------------------------------------------
 # Wine reports Windows 98 (platform 1) to a program named refused.exe: the program shows

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "conversion/converter.h"
+#include "driver/batch_observer.h"
 #include "driver/host_files.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
@@ -27,10 +28,13 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
   std::string file_name;
   std::string path_data;
   InputSearch search;
+  BatchObserver& observer = CurrentBatchObserver();
   while (search.Next(file_name)) {
+    observer.FileStarted(file_name, FigureName(file_name));
     file.OpenForReading(InputFilePath(file_name));
     file.ReadLine(path_data);
     file.Close();
+    observer.FirstLineRead(path_data);
 
     const std::string_view figure = FigureName(file_name);
     Conversion converted = converter.Convert(path_data, figure);
@@ -41,6 +45,7 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
                         [&file](std::string_view text) { file.Write(text); });
     file.Write("\r\n");
     file.Close();
+    observer.FileDone();
   }
   return 0;
 }

@@ -1,6 +1,6 @@
-#include "driver/driver.h"
+#include "cli/program.h"
 #include "runtime/startup.h"
 
 int main(int argc, char** argv) {
-  return pathinc::RunProgram(pathinc::WinMain, argc, argv);
+  return pathinc::RunProgram(pathinc::ProgramEntry, argc, argv);
 }

@@ -1,9 +1,7 @@
 // Start-up and shut-down around the entry procedure.
 //
-//   pathinc            -> start-up, WinMain(instance, 0, command line, show value), shut-down;
-//                         the exit code is WinMain's result (0)
-//   pathinc --help     -> the usage text on standard output, exit code 0, nothing converted
-//   pathinc --version  -> "pathinc <version>", exit code 0
+//   pathinc -C dir     -> start-up, entry(instance, 0, "-C dir", show value), shut-down;
+//                         the exit code is the entry's result
 #pragma once
 
 #include <cstdint>
@@ -21,9 +19,6 @@ inline constexpr std::uint16_t kProgramControlWord = 0x037F;
 void SetProgramFloatingPointState();
 // The x87 control word as it stands.
 std::uint16_t CurrentControlWord();
-
-// The usage text of --help.
-const char* UsageText();
 
 // Runs the whole program around `entry` and returns the process exit code.
 int RunProgram(EntryProcedure entry, int argc, char** argv);

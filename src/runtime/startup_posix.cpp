@@ -1,20 +1,19 @@
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/command_line.h"
 #include "runtime/startup.h"
 
 namespace pathinc {
 namespace {
 
-// What the command line of the program, after its own name, reads.
+// What the command line of the program, after its own name, reads: the arguments as Windows
+// would have them in one text, so that the entry splits them back alike on every host.
 std::string CommandLineAfterName(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return JoinCommandLine(arguments);
 }
 
 constexpr std::int32_t kShowDefault = 10;
@@ -22,17 +21,6 @@ constexpr std::int32_t kShowDefault = 10;
 }  // namespace
 
 int RunProgram(EntryProcedure entry, int argc, char** argv) {
-  // The program takes no arguments; these two are for the people who run it.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(UsageText(), stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("pathinc " PATHINC_VERSION "\n", stdout);
-      return 0;
-    }
-  }
   // There is no other platform family to refuse here, and no COM to initialise.
   const std::string command_line = CommandLineAfterName(argc, argv);
   SetProgramFloatingPointState();

@@ -61,7 +61,11 @@ TEST(DriverTest, FileNamesAndEnumeration) {
   std::filesystem::create_symlink("a.c.txt", dir.At("input/link.txt"));
   testing::RunResult run = RunPathinc(dir, "");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "input/a.c.txt: warning: gives the same output file as input/a.b.txt (output/a.inc, "
+            "named after the file name up to its first '.'): this later file replaces what the "
+            "earlier one wrote\n"
+            "pathinc: 5 files converted, 0 with reports, 1 warning\n");
   EXPECT_EQ(dir.List("output"),
             (std::vector<std::string>{".inc", "Upper.inc", "a.inc", "link.inc"}));
   EXPECT_EQ(dir.Read("output/a.inc"), testing::WedgeFileNamed("A"));
@@ -106,8 +110,10 @@ TEST(DriverTest, EmptyFileContinuedWritesOnlyTheLineEnd) {
   testing::RunResult run = RunPathinc(dir, "ok\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err,
+            "pathinc: while converting input/empty.txt\n"
             "Untrapped Error #62 (Input past end)\nhas occurred following execution of WINMAIN "
-            "\n\nPress OK to continue, Cancel to terminate\n[OK/Cancel]? ");
+            "\n\nPress OK to continue, Cancel to terminate\n[OK/Cancel]? \n"
+            "pathinc: 1 file converted, 1 with reports, 0 warnings\n");
   EXPECT_EQ(dir.Read("output/empty.inc"), "\r\n");
 }
 
@@ -138,15 +144,16 @@ TEST(DriverTest, ShortPathDataReportedByBuilderAndGenerator) {
   EXPECT_TRUE(dir.Exists("output/b.inc"));
 }
 
-TEST(DriverTest, NoInputFolderIsANormalRun) {
+TEST(DriverTest, NoInputFolderIsANormalRunWithAWarning) {
   ScratchFolder dir;
   std::filesystem::remove(dir.At("input"));
   testing::RunResult run = RunPathinc(dir, "");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.rfind("pathinc: warning: no input/ folder in ", 0), 0u);
+  EXPECT_TRUE(dir.List("output").empty());
 }
 
-TEST(DriverTest, HelpAndVersionConvertNothing) {
+TEST(DriverTest, HelpVersionAndUnknownOptionsConvertNothing) {
   ScratchFolder dir;
   dir.Write("input/wedge.txt", kWedge);
   testing::RunResult help = RunPathinc(dir, "", "--help");
@@ -158,8 +165,8 @@ TEST(DriverTest, HelpAndVersionConvertNothing) {
   EXPECT_EQ(version.out.rfind("pathinc ", 0), 0u);
   EXPECT_TRUE(dir.List("output").empty());
   testing::RunResult other = RunPathinc(dir, "", "--unknown something");
-  EXPECT_EQ(other.exit_code, 0);
-  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+  EXPECT_EQ(other.exit_code, 2);
+  EXPECT_TRUE(dir.List("output").empty());
 }
 
 }  // namespace

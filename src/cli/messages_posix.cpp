@@ -1,0 +1,15 @@
+#include <cstdio>
+
+#include "cli/program.h"
+
+namespace pathinc {
+
+void ShowInformation(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void ShowUsageError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace pathinc

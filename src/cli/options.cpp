@@ -1,0 +1,102 @@
+#include "cli/options.h"
+
+#include <array>
+#include <string_view>
+
+namespace pathinc {
+namespace {
+
+// A switch: its long name and the flag it sets.
+struct Switch {
+  std::string_view name;
+  bool Options::*flag;
+};
+
+constexpr std::array<Switch, 7> kSwitches{{
+    {"--help", &Options::help},
+    {"--version", &Options::version},
+    {"--keep-going", &Options::keep_going},
+    {"--quiet", &Options::quiet},
+    {"--import-svg", &Options::import_svg},
+    {"--tight", &Options::tight},
+    {"--preview", &Options::preview},
+}};
+
+std::string Unrecognized(std::string_view argument) {
+  return "pathinc: unrecognized option '" + std::string(argument) + "'";
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  Options& options = parsed.options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    bool known = false;
+    for (const Switch& s : kSwitches) {
+      if (argument == s.name) {
+        options.*s.flag = true;
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    if (argument == "-C") {
+      if (i + 1 == arguments.size()) {
+        parsed.error = "pathinc: option requires an argument -- 'C'";
+        return parsed;
+      }
+      options.directory = arguments[++i];
+      continue;
+    }
+    if (argument.size() > 2 && argument.substr(0, 2) == "-C") {
+      options.directory = std::string(argument.substr(2));
+      continue;
+    }
+    // Anything else, operands included: the program takes none.
+    parsed.error = Unrecognized(argument);
+    return parsed;
+  }
+  return parsed;
+}
+
+const char* UsageText() {
+  return "pathinc " PATHINC_VERSION
+         " - turns path data into Direct2D include files\n"
+         "\n"
+         "Usage: pathinc [OPTION]...   (in the folder that holds input/ and output/)\n"
+         "\n"
+         "Reads the first line of every input/*.txt as path data (commands M L H V C S Q T A Z,\n"
+         "all absolute, arcs with one radius) and writes output/<figure>.inc, <figure> being the\n"
+         "file name up to its first \".\": a BASIC Sub <Figure>Figure that replays the figure "
+         "into\n"
+         "an ID2D1GeometrySink and a Function Create<Figure>Path, with every coordinate\n"
+         "normalised so that the figure's bounds are centred on the origin with larger side 1.\n"
+         "\n"
+         "Options:\n"
+         "  -C DIR, -CDIR  run in DIR as if started there\n"
+         "  --keep-going   print every error report and go on without asking (answer OK)\n"
+         "  --quiet        no warnings and no summary (error reports still appear)\n"
+         "  --import-svg   first import every input/*.svg into input/<name>.txt\n"
+         "  --tight        with --import-svg: import without the icon's frame\n"
+         "  --preview      after the batch, write output/preview.html showing every figure\n"
+         "  --help         this text\n"
+         "  --version      the version\n"
+         "\n"
+         "Warnings about doubtful input go to standard error as FILE:LINE:COLUMN: warning: ...,\n"
+         "and a run in which anything was reported or warned ends with a summary line.\n"
+         "\n"
+         "When a file operation fails or path data runs short, an error report goes to standard\n"
+         "error followed by \"[OK/Cancel]? \". Answer with an empty line, o/O or y/Y to continue,\n"
+         "c/C to end the run; end of input also ends it. So `pathinc </dev/null` stops at the\n"
+         "first error and `yes | pathinc` continues through every error.\n"
+         "\n"
+         "Exit codes:\n"
+         "  0    done\n"
+         "  1    error reports occurred under --keep-going, or an SVG file could not be imported\n"
+         "  2    usage error (unknown option or an operand); nothing converted\n"
+         "  255  the run was ended from an error report (Cancel, end of input, fatal error)\n";
+}
+
+}  // namespace pathinc

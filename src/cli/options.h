@@ -1,0 +1,42 @@
+// The options of the program. There are no operands.
+//
+//   ParseOptions({})                        -> run with the defaults
+//   ParseOptions({"--keep-going", "-C", "x"}) -> keep_going, directory "x"
+//   ParseOptions({"-Cx"})                   -> directory "x"
+//   ParseOptions({"-h"})                    -> error, offending "-h"
+//   ParseOptions({"somedir"})               -> error, offending "somedir"
+//   ParseOptions({"-C"})                    -> error: option requires an argument -- 'C'
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pathinc {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool keep_going = false;  // reports answered OK without asking; exit 1 when any occurred
+  bool quiet = false;       // no warnings and no summary
+  bool import_svg = false;  // import input/*.svg into input/*.txt first
+  bool tight = false;       // import without the icon's frame
+  bool preview = false;     // write output/preview.html after the batch
+  std::optional<std::string> directory;  // -C DIR: run there
+};
+
+struct ParsedOptions {
+  Options options;
+  // The first line of the usage error, empty when the arguments are fine.
+  std::string error;
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// The text of --help: every option and the exit codes.
+const char* UsageText();
+
+// The second line of every usage error.
+inline constexpr char kTryHelp[] = "Try 'pathinc --help' for more information.";
+
+}  // namespace pathinc

@@ -1,0 +1,56 @@
+#include "cli/program.h"
+
+#include <memory>
+#include <string>
+
+#include "cli/options.h"
+#include "diagnostics/diagnostic_output.h"
+#include "diagnostics/folder_survey.h"
+#include "diagnostics/session.h"
+#include "driver/batch_observer.h"
+#include "driver/driver.h"
+#include "runtime/command_line.h"
+#include "runtime/errors.h"
+#include "runtime/exit_codes.h"
+
+namespace pathinc {
+
+std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* command_line,
+                          std::int32_t show_command) {
+  const ParsedOptions parsed = ParseOptions(SplitCommandLine(command_line));
+  if (!parsed.error.empty()) {
+    ShowUsageError(parsed.error + "\n" + kTryHelp + "\n");
+    return kExitUsage;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    ShowInformation(UsageText());
+    return kExitDone;
+  }
+  if (options.version) {
+    ShowInformation("pathinc " PATHINC_VERSION "\n");
+    return kExitDone;
+  }
+  if (options.directory) {
+    std::string reason;
+    if (!ChangeDirectory(*options.directory, reason)) {
+      ShowUsageError("pathinc: cannot change to directory '" + *options.directory + "': " + reason +
+                     "\n");
+      return kExitUsage;
+    }
+  }
+
+  const std::unique_ptr<DiagnosticOutput> output = HostDiagnosticOutput();
+  DiagnosticSettings settings;
+  settings.keep_going = options.keep_going;
+  settings.quiet = options.quiet;
+  settings.svg_imported = options.import_svg;
+  DiagnosticSession session(settings, *output);
+  ScopedReporter reporter(session);
+  ScopedBatchObserver observer(session);
+  session.RunStarting();
+  const std::int32_t code = WinMain(instance, previous_instance, command_line, show_command);
+  return session.RunEnded(code);
+}
+
+}  // namespace pathinc

@@ -1,0 +1,24 @@
+// The program's entry: reads the options from the command line, answers --help and --version,
+// refuses what it does not know, and runs the batch (WinMain) inside the diagnostics.
+//
+//   pathinc --frobnicate  -> "pathinc: unrecognized option '--frobnicate'" and the hint to
+//                            --help, exit code 2, nothing converted
+//   pathinc -C work       -> the batch in work/
+//   pathinc --keep-going  -> exit code 1 when any report occurred
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pathinc {
+
+// The entry procedure that the start-up calls (see runtime/startup.h); returns the exit code.
+std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* command_line,
+                          std::int32_t show_command);
+
+// The host's ways to show the program's own texts: on Linux standard output for information and
+// standard error for usage errors; on Windows message boxes.
+void ShowInformation(std::string_view text);
+void ShowUsageError(std::string_view text);
+
+}  // namespace pathinc

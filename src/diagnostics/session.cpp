@@ -1,0 +1,85 @@
+#include "diagnostics/session.h"
+
+#include <algorithm>
+
+#include "diagnostics/folder_survey.h"
+#include "diagnostics/input_checks.h"
+#include "driver/host_files.h"
+
+namespace pathinc {
+
+DiagnosticSession::DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output)
+    : settings_(settings), output_(output) {}
+
+void DiagnosticSession::RunStarting() {
+  const FolderSurvey survey = SurveyCurrentFolder();
+  total_files_ = survey.text_files;
+  if (!survey.has_input) {
+    Warn({"", 0, 0,
+          "no input/ folder in " + survey.directory +
+              ": nothing to convert (run pathinc in the folder that holds input/ and output/, "
+              "or name that folder with -C DIR)"});
+    return;
+  }
+  if (!survey.has_output && survey.text_files > 0) {
+    Warn({"", 0, 0,
+          "no output/ folder in " + survey.directory +
+              ": no include file can be written (create the folder first)"});
+  }
+  if (!settings_.svg_imported) {
+    for (const std::string& name : survey.svg_files) {
+      Warn({InputFilePath(name), 0, 0,
+            "SVG file not converted: only input/*.txt files are read (--import-svg imports the "
+            "SVG files first)"});
+    }
+  }
+}
+
+void DiagnosticSession::FileStarted(std::string_view file_name, std::string_view figure) {
+  FileRecord& file = record_.StartFile(InputFilePath(file_name), std::string(figure));
+  const auto [earlier, first] =
+      first_for_output_.try_emplace(OutputFileKey(figure), file.input_path);
+  if (!first) {
+    Warn({file.input_path, 0, 0,
+          "gives the same output file as " + earlier->second + " (" + OutputFilePath(figure) +
+              ", named after the file name up to its first '.'): this later file replaces "
+              "what the earlier one wrote"});
+    earlier->second = file.input_path;
+  }
+}
+
+void DiagnosticSession::FirstLineRead(std::string_view path_data) {
+  const FileRecord* file = record_.current();
+  if (file == nullptr) return;
+  for (Diagnostic& diagnostic : CheckFirstLine(file->input_path, path_data)) {
+    Warn(std::move(diagnostic));
+  }
+}
+
+void DiagnosticSession::FileDone() {
+  record_.EndFile();
+  ++done_files_;
+  output_.Progress(done_files_, std::max(total_files_, done_files_));
+}
+
+ReportAnswer DiagnosticSession::Show(std::string_view report_text) {
+  record_.AddReport(report_text);
+  const FileRecord* file = record_.current();
+  return output_.Report(file != nullptr ? std::string_view(file->input_path) : std::string_view(),
+                        report_text, settings_.keep_going);
+}
+
+void DiagnosticSession::Warn(Diagnostic diagnostic) {
+  if (!settings_.quiet) output_.Say(FormatDiagnostic(diagnostic));
+  record_.AddWarning(diagnostic);
+}
+
+int DiagnosticSession::RunEnded(std::int32_t entry_code) {
+  record_.EndRun();
+  if (record_.AnythingSaid() && !settings_.quiet) output_.Say(record_.SummaryLine());
+  output_.Finish(record_);
+  if (entry_code != 0) return entry_code;
+  return settings_.keep_going && record_.report_count() > 0 ? kExitReportsKeptGoing : kExitDone;
+}
+
+}  // namespace pathinc

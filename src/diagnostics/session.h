@@ -1,0 +1,56 @@
+// The diagnostics of one run: installed around the batch as its observer and as the reporter
+// of run-time errors, it makes the run-level checks, checks each file as the batch takes it,
+// keeps the record of everything said, writes the words through the host's output, and gives
+// the exit code at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "diagnostics/diagnostic_output.h"
+#include "diagnostics/run_record.h"
+#include "driver/batch_observer.h"
+#include "runtime/errors.h"
+#include "runtime/exit_codes.h"
+
+namespace pathinc {
+
+// What the command line asked of the diagnostics.
+struct DiagnosticSettings {
+  bool keep_going = false;    // reports answered OK unasked; exit code 1 when any occurred
+  bool quiet = false;         // no warnings and no summary
+  bool svg_imported = false;  // input/*.svg are imported, so not passed over
+};
+
+class DiagnosticSession final : public BatchObserver, public Reporter {
+ public:
+  DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
+
+  // The checks of the current directory, before the batch.
+  void RunStarting();
+  // After the batch, which returned `entry_code`: the summary, and the exit code of the run.
+  int RunEnded(std::int32_t entry_code);
+
+  const RunRecord& record() const { return record_; }
+
+  void FileStarted(std::string_view file_name, std::string_view figure) override;
+  void FirstLineRead(std::string_view path_data) override;
+  void FileDone() override;
+
+  ReportAnswer Show(std::string_view report_text) override;
+
+ private:
+  void Warn(Diagnostic diagnostic);
+
+  DiagnosticSettings settings_;
+  DiagnosticOutput& output_;
+  RunRecord record_;
+  std::size_t total_files_ = 0;
+  std::size_t done_files_ = 0;
+  // The first input file to give each output file, by OutputFileKey.
+  std::map<std::string, std::string> first_for_output_;
+};
+
+}  // namespace pathinc

@@ -1,0 +1,101 @@
+#include <string>
+
+#include "diagnostics/diagnostic_output.h"
+
+namespace pathinc {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A run shorter than this shows no progress; a shown line is redrawn at most this often.
+constexpr milliseconds kProgressAfter{1000};
+constexpr milliseconds kRedrawEvery{100};
+
+// Carriage return, then erase to the end of the line.
+constexpr char kEraseLine[] = "\r\x1b[K";
+
+}  // namespace
+
+TerminalOutput::TerminalOutput(std::FILE* err, Reporter& reporter, bool err_is_terminal,
+                               bool answers_echoed, Clock clock)
+    : err_(err),
+      reporter_(reporter),
+      err_is_terminal_(err_is_terminal),
+      answers_echoed_(answers_echoed),
+      clock_(std::move(clock)),
+      started_(clock_()) {}
+
+void TerminalOutput::Write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), err_);
+}
+
+void TerminalOutput::StartLine() {
+  if (progress_shown_) {
+    Write(kEraseLine);
+    progress_shown_ = false;
+  }
+  if (prompt_open_) {
+    Write("\n");
+    prompt_open_ = false;
+  }
+}
+
+void TerminalOutput::Say(std::string_view line) {
+  StartLine();
+  Write(line);
+  Write("\n");
+  std::fflush(err_);
+}
+
+ReportAnswer TerminalOutput::Report(std::string_view input_path, std::string_view report_text,
+                                    bool answer_ok) {
+  StartLine();
+  if (!input_path.empty()) {
+    Write("pathinc: while converting ");
+    Write(input_path);
+    Write("\n");
+  }
+  if (!answer_ok) {
+    std::fflush(err_);
+    const ReportAnswer answer = reporter_.Show(report_text);
+    prompt_open_ = !answers_echoed_;
+    return answer;
+  }
+  // The report as the terminal shows it, without the prompt.
+  std::string text;
+  text.reserve(report_text.size() + 1);
+  for (std::size_t i = 0; i < report_text.size(); ++i) {
+    if (report_text[i] == '\r' && i + 1 < report_text.size() && report_text[i + 1] == '\n') {
+      continue;
+    }
+    text.push_back(report_text[i]);
+  }
+  text.push_back('\n');
+  Write(text);
+  std::fflush(err_);
+  return ReportAnswer::kContinue;
+}
+
+void TerminalOutput::Progress(std::size_t done, std::size_t total) {
+  if (!err_is_terminal_) return;
+  const auto now = clock_();
+  if (now - started_ < kProgressAfter) return;
+  if (progress_shown_ && now - drawn_ < kRedrawEvery) return;
+  StartLine();
+  const std::string line =
+      "pathinc: " + std::to_string(done) + " of " + std::to_string(total) + " files converted";
+  Write(line);
+  std::fflush(err_);
+  progress_shown_ = true;
+  drawn_ = now;
+}
+
+void TerminalOutput::Finish(const RunRecord&) {
+  if (progress_shown_) {
+    Write(kEraseLine);
+    progress_shown_ = false;
+  }
+  std::fflush(err_);
+}
+
+}  // namespace pathinc
