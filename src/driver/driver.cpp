@@ -24,6 +24,7 @@ std::string_view FigureName(std::string_view file_name) {
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   NameTag tag("WINMAIN ");
+  RemoveStrayOutputTemporaries();
   ComPtr<ID2D1Factory> factory;
   if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory) != S_OK) return 0;
   std::unique_ptr<CD2D1Helper> helper(new (std::nothrow) CD2D1Helper);
