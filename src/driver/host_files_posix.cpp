@@ -218,11 +218,8 @@ bool DataFile::OpenTemporaryFor(const std::string& path) {
   std::string name;
   int fd = -1;
   if (CanNameUnnamedFiles()) {
+    // Locked only once it gets a name of its own (see Finish): until then no one can see it.
     fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
   }
   if (fd < 0) fd = CreateNamedTemporary(path, name);
   if (fd < 0) return false;
@@ -295,6 +292,12 @@ void DataFile::Finish(bool keep) {
       // Unnamed: straight to the target when there is none, else first to a name of its own
       // (a link never replaces an existing name).
       placed = NameUnnamedFile(fd, target_);
+      if (!placed && errno == EEXIST) {
+        // Locked before it is seen under a name, so that no clean-up takes it; where the file
+        // system has no locks, the moment it stays named is short anyway.
+        static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+        errno = EEXIST;
+      }
       for (int attempt = 0; !placed && errno == EEXIST && attempt < 8; ++attempt) {
         std::string name = TemporaryName(target_);
         if (NameUnnamedFile(fd, name)) temporary_ = std::move(name);
