@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/host_files.h"
 #include "support/golden.h"
 #include "support/program_run.h"
 
@@ -47,6 +48,36 @@ std::string LongPath(int segments) {
             std::to_string((i * 31) % 1009);
   }
   return data;
+}
+
+TEST(ReplacedOutputTest, PiecesAppearTogetherAtCloseAndNotAtAll) {
+  enum class End { kClose, kAbandon, kDestroy };
+  struct Case {
+    const char* name;
+    End end;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"closed", End::kClose, "one, two, three\r\n"},
+      {"abandoned", End::kAbandon, "the previous run's output\r\n"},
+      {"destroyed while open", End::kDestroy, "the previous run's output\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    dir.Write("output/a.inc", kPrevious);
+    {
+      DataFile file;
+      file.OpenForWriting(dir.At("output/a.inc"));
+      for (const char* piece : {"one, ", "two, ", "three", "\r\n"}) {
+        file.Write(piece);
+        EXPECT_EQ(dir.Read("output/a.inc"), kPrevious) << c.name;
+      }
+      if (c.end == End::kClose) file.Close();
+      if (c.end == End::kAbandon) file.Abandon();
+    }
+    EXPECT_EQ(dir.Read("output/a.inc"), c.expected) << c.name;
+    EXPECT_EQ(dir.List("output"), (Names{"a.inc"})) << c.name;
+  }
 }
 
 // A small tmpfs mounted on a folder for the life of the object (root only).
