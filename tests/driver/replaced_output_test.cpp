@@ -121,6 +121,15 @@ TEST(ReplacedOutputTest, FullDiskKeepsThePreviousFileAndLeavesNoTemporary) {
   EXPECT_EQ(dir.List("output"), (Names{"big.inc", "small.inc"}));
   // The failed temporaries gave their space back.
   EXPECT_GE(disk.FreeBytes() + 64 * 1024, free_before);
+
+  // Cancel at the first report: the run ends there, the previous file intact.
+  dir.Write("output/big.inc", kPrevious);
+  fs::remove(dir.At("output/small.inc"));
+  run = RunPathinc(dir, "c\n");
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.Headlines(), (Headlines{kDiskFull}));
+  EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
+  EXPECT_EQ(dir.List("output"), (Names{"big.inc"}));
 }
 
 // The names of the files that process `pid` has open under `folder`.
