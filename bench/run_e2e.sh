@@ -217,7 +217,10 @@ printf '  per icon file           %8.3f ms\n' "$(awk -v t="$per_icon" 'BEGIN { p
 printf '  SingleToText            %8.3f ms per %s\n' "$(ratio "$nt" 1000000)" "pass over the floats (CPU)"
 printf '  std::to_chars           %8.3f ms per %s\n' "$(ratio "$tc" 1000000)" "pass over the floats (CPU)"
 limit_kib=$(((out50 / 2 + 64 * 1024 * 1024) / 1024))
-baseline="${ICON_BASELINE_S:-$(cat "$here/icon_baseline.txt" 2>/dev/null | awk 'NF { print $1; exit }')}"
+baseline=${ICON_BASELINE_S:-}
+if [ -z "$baseline" ] && [ -f "$here/icon_baseline.txt" ]; then
+  baseline=$(awk 'NF && $1 !~ /^#/ { print $1; exit }' "$here/icon_baseline.txt")
+fi
 echo
 echo "== ratios"
 check "time(50 MB) / time(5 MB)" "$(ratio "$m50" "$m5")" 11 ""
