@@ -146,37 +146,45 @@ std::vector<std::string> OpenFilesUnder(pid_t pid, const std::string& folder) {
 
 TEST(ReplacedOutputTest, RunKilledWhileWritingKeepsThePreviousFile) {
   ScratchFolder dir;
-  dir.Write("input/big.txt", LongPath(400000));  // an output of well over 100 MB
+  dir.Write("input/big.txt", LongPath(1000000));  // an output of over 100 MB
   dir.Write("output/big.inc", kPrevious);
   const std::string output = fs::canonical(dir.At("output")).string();
 
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::execl(PATHINC_BINARY, PATHINC_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // Killed once its output has bytes but is not whole yet.
+  // Killed once its output has bytes but is not whole yet. A loaded machine may let a run
+  // write its whole output between two looks: then the run is tried again.
   bool caught_writing = false;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!caught_writing && std::chrono::steady_clock::now() < give_up) {
-    for (const std::string& fd : OpenFilesUnder(pid, output)) {
-      struct stat info {};
-      if (::stat(fd.c_str(), &info) == 0 && info.st_size > (1 << 20)) caught_writing = true;
+  for (int attempt = 0; attempt < 5 && !caught_writing; ++attempt) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::execl(PATHINC_BINARY, PATHINC_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
     }
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
-    if (!caught_writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!caught_writing && std::chrono::steady_clock::now() < give_up) {
+      for (const std::string& fd : OpenFilesUnder(pid, output)) {
+        struct stat info {};
+        if (::stat(fd.c_str(), &info) == 0 && info.st_size > (1 << 20)) caught_writing = true;
+      }
+      if (!caught_writing && ::waitpid(pid, nullptr, WNOHANG) == pid) break;
+      std::this_thread::yield();
+    }
+    if (caught_writing) {
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+    } else {
+      // The run finished: put the previous file back for the next try.
+      dir.Write("output/big.inc", kPrevious);
+    }
   }
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(caught_writing) << "the program ended before it was seen writing";
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(caught_writing) << "the program was never seen in the middle of its write";
 
   EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
   // The next run, on other data, leaves only whole outputs.
