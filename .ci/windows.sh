@@ -193,6 +193,11 @@ attributes=$(cd "$win" && "$wine" cmd /c attrib 'input\hidden.txt' 2>/dev/null |
 is_hidden() { [[ ${attributes%%Z:*} == *H* ]]; }  # the flags stand before the path
 check "input\\hidden.txt is hidden (the scratch filesystem keeps Wine's attributes)" is_hidden
 
+# An output of an earlier run is replaced; a temporary left by a killed run is removed (the
+# listing compared below would show it).
+printf 'stale' >"$win/output/star.inc"
+printf 'half' >"$win/output/.pathinc-tmp.gone.inc.1.0.1"
+
 code=$(run_wine "$win" "$exe")
 check "pathinc.exe exits with 0 (got $code; 255 means a report was raised)" test "$code" = 0
 code=0

@@ -21,6 +21,7 @@ std::string_view FigureName(std::string_view file_name) {
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   NameTag tag("WINMAIN ");
+  RemoveStrayOutputTemporaries();
   Converter converter;
   if (!converter.ready()) return 0;
 

@@ -80,8 +80,12 @@ void DataFile::Write(std::string_view bytes) {
   const std::string_view all = bytes;
   while (!bytes.empty()) {
     std::size_t put = 0;
-    if (!WriteSome(bytes.data(), std::min(bytes.size(), kMostPerCall), put)) return;
+    if (!WriteSome(bytes.data(), std::min(bytes.size(), kMostPerCall), put)) {
+      write_failed_ = true;
+      return;
+    }
     if (put == 0) {
+      write_failed_ = true;
       RaiseRuntimeError(kDiskFull);
       return;
     }
@@ -89,6 +93,14 @@ void DataFile::Write(std::string_view bytes) {
     // The file has these bytes now; a text written to be dropped may give their memory back.
     ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
   }
+}
+
+void DataFile::Close() {
+  if (is_open()) Finish(!write_failed_);
+}
+
+void DataFile::Abandon() {
+  if (is_open()) Finish(false);
 }
 
 }  // namespace pathinc

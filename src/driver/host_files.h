@@ -31,26 +31,43 @@ class InputSearch {
   std::unique_ptr<State> state_;
 };
 
+// Named temporaries of outputs that an earlier run left behind when it was killed while
+// writing (files named ".pathinc-tmp.*" in the output folder that no running program holds):
+// removed. Nothing is reported.
+void RemoveStrayOutputTemporaries();
+
 // The driver's data file. At most one is open at a time.
 class DataFile {
  public:
   DataFile() = default;
-  ~DataFile() { Close(); }
+  // An output not closed yet is dropped: its target stays as it was.
+  ~DataFile() { Abandon(); }
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
   // An existing file, read access, no sharing.
   void OpenForReading(const std::string& path);
-  // Write access, no sharing, created when missing and cut to length 0.
+  // Write access, no sharing. The bytes go to a temporary file beside `path` that takes its
+  // place at Close, and only when every write succeeded: until then, and after a failed write,
+  // a Cancel or a killed run, the file of that name stays as it was (or absent). The checks of
+  // the open are those of the file itself (a read-only file or a folder is refused as before).
+  // Where no temporary can stand in (a link, a device, a folder that takes no new file while
+  // the file itself is writable) the file is opened directly: created when missing and cut to
+  // length 0.
   void OpenForWriting(const std::string& path);
   // The bytes from the start up to the first carriage return or byte 26, or to the end of the
   // file; the rest is not read. Empty file or first byte 26: error 62 and an empty line.
   // Not open: error 52.
   void ReadLine(std::string& line);
-  // Writes all of `bytes`. Not open: error 52; fewer bytes stored than asked: error 61.
+  // Writes all of `bytes`, after what earlier calls wrote: an output may be handed over in any
+  // number of pieces. Not open: error 52; fewer bytes stored than asked: error 61.
   void Write(std::string_view bytes);
-  // Closes the file; does nothing when none is open.
+  // Closes the file; does nothing when none is open. An output written through a temporary
+  // replaces its target now, unless one of its writes failed (then the temporary is dropped).
+  // A replacement that the file system refuses raises the error of the refusal.
   void Close();
+  // Closes the file, dropping an output's temporary without putting it in place.
+  void Abandon();
 
   bool is_open() const { return handle_ != kNoHandle; }
 
@@ -61,9 +78,21 @@ class DataFile {
   bool WriteSome(const char* data, std::size_t size, std::size_t& put);
   // Room in `line` for a first line longer than one read, as far as the file's size suggests.
   void ReserveForLine(std::string& line);
+  // Opens a temporary beside `path` for an output; false (nothing raised, nothing open) when
+  // none can stand in for it.
+  bool OpenTemporaryFor(const std::string& path);
+  // Closes the open file; a temporary is put in place of its target with `keep`, else removed.
+  // A refused replacement raises its error.
+  void Finish(bool keep);
 
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;
+  // The output being written through a temporary: its target, and the temporary's name where
+  // it has one. Empty when the open file is written directly.
+  std::string target_;
+  std::string temporary_;
+  bool through_temporary_ = false;
+  bool write_failed_ = false;
 };
 
 }  // namespace pathinc

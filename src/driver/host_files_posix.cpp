@@ -1,9 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +24,7 @@ namespace pathinc {
 namespace {
 
 constexpr char kInputFolder[] = "input";
+constexpr char kOutputFolder[] = "output";
 
 char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -73,7 +77,8 @@ std::string InputFilePath(std::string_view file_name) {
 }
 
 std::string OutputFilePath(std::string_view figure_name) {
-  std::string path = "output/";
+  std::string path = kOutputFolder;
+  path += '/';
   path += figure_name;
   path += ".inc";
   return path;
@@ -125,8 +130,109 @@ void DataFile::OpenForReading(const std::string& path) {
 
 void DataFile::OpenForWriting(const std::string& path) {
   Close();
+  write_failed_ = false;
+  if (OpenTemporaryFor(path)) return;
   const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::kCreate);
   if (fd >= 0) handle_ = fd;
+}
+
+namespace {
+
+// Temporaries of outputs are named "<folder>/.pathinc-tmp.<target name>.<unique>" and locked
+// (flock) while their writer runs, so that a later run can tell the ones left behind.
+constexpr std::string_view kTemporaryPrefix = ".pathinc-tmp.";
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name += kTemporaryPrefix;
+  name += path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name += '.' + std::to_string(::getpid()) + '.' + std::to_string(counter++) + '.' +
+          std::to_string(now.tv_nsec);
+  return name;
+}
+
+// The O_TMPFILE file behind `fd` can be given a name through its /proc link.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+std::string ProcLink(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A new, locked, named temporary beside `path`; -1 when none can be made.
+int CreateNamedTemporary(const std::string& path, std::string& name) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    name = TemporaryName(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Locked, and still under its name: a clean-up of another run may have taken it between
+    // the two calls.
+    struct stat by_fd, by_name;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &by_fd) == 0 &&
+        ::lstat(name.c_str(), &by_name) == 0 && by_fd.st_ino == by_name.st_ino &&
+        by_fd.st_dev == by_name.st_dev) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  name.clear();
+  return -1;
+}
+
+// Gives the unnamed file `fd` the name `name`; false when the file system refuses.
+bool NameUnnamedFile(int fd, const std::string& name) {
+  return ::linkat(AT_FDCWD, ProcLink(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
+bool DataFile::OpenTemporaryFor(const std::string& path) {
+  // Only a plain file, or none: a link keeps being written through, a device written directly.
+  struct stat old_file;
+  bool exists = false;
+  if (::lstat(path.c_str(), &old_file) == 0) {
+    if (!S_ISREG(old_file.st_mode) || old_file.st_nlink != 1) return false;
+    // The checks of the file itself, as if it were written directly.
+    const int check = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (check < 0) return false;
+    ::close(check);
+    exists = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  std::string name;
+  int fd = -1;
+  if (CanNameUnnamedFiles()) {
+    // Locked only once it gets a name of its own (see Finish): until then no one can see it.
+    fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) fd = CreateNamedTemporary(path, name);
+  if (fd < 0) return false;
+  if (exists) {
+    // The new file keeps the old one's permissions and, where allowed, its owner.
+    static_cast<void>(::fchown(fd, old_file.st_uid, old_file.st_gid));
+    static_cast<void>(::fchmod(fd, old_file.st_mode & 07777));
+  }
+  handle_ = fd;
+  target_ = path;
+  temporary_ = std::move(name);
+  through_temporary_ = true;
+  return true;
 }
 
 bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
@@ -171,10 +277,68 @@ void DataFile::ReserveForLine(std::string& line) {
   }
 }
 
-void DataFile::Close() {
-  if (!is_open()) return;
-  ::close(static_cast<int>(handle_));
+void DataFile::Finish(bool keep) {
+  const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
+  if (!through_temporary_) {
+    ::close(fd);
+    return;
+  }
+  through_temporary_ = false;
+  int refusal = 0;
+  if (keep) {
+    bool placed = false;
+    if (temporary_.empty()) {
+      // Unnamed: straight to the target when there is none, else first to a name of its own
+      // (a link never replaces an existing name).
+      placed = NameUnnamedFile(fd, target_);
+      if (!placed && errno == EEXIST) {
+        // Locked before it is seen under a name, so that no clean-up takes it; where the file
+        // system has no locks, the moment it stays named is short anyway.
+        static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+        errno = EEXIST;
+      }
+      for (int attempt = 0; !placed && errno == EEXIST && attempt < 8; ++attempt) {
+        std::string name = TemporaryName(target_);
+        if (NameUnnamedFile(fd, name)) temporary_ = std::move(name);
+        if (!temporary_.empty()) break;
+      }
+      if (!placed && temporary_.empty()) refusal = errno;
+    }
+    if (!placed && refusal == 0) {
+      if (::rename(temporary_.c_str(), target_.c_str()) == 0) {
+        temporary_.clear();
+      } else {
+        refusal = errno;
+      }
+    }
+  }
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ::close(fd);
+  target_.clear();
+  temporary_.clear();
+  if (refusal != 0) RaiseForErrno(refusal, FileAccess::kCreate);
+}
+
+void RemoveStrayOutputTemporaries() {
+  DIR* dir = ::opendir(kOutputFolder);
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) continue;
+    const std::string path = std::string(kOutputFolder) + '/' + std::string(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A temporary that its writer still holds is locked; one left by a killed run is not.
+    struct stat by_fd, by_name;
+    if (::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &by_name) == 0 &&
+        by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace pathinc

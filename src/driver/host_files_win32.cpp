@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -13,6 +14,7 @@ namespace pathinc {
 namespace {
 
 constexpr wchar_t kInputPattern[] = L"input\\*.txt";
+constexpr char kOutputFolder[] = "output\\";
 
 // One ReadFile or WriteFile moves at most this many bytes.
 constexpr std::size_t kMostPerCall = std::numeric_limits<DWORD>::max();
@@ -60,7 +62,7 @@ std::string InputFilePath(std::string_view file_name) {
 }
 
 std::string OutputFilePath(std::string_view figure_name) {
-  std::string path = "output\\";
+  std::string path = kOutputFolder;
   path += figure_name;
   path += ".inc";
   return path;
@@ -117,9 +119,65 @@ void DataFile::OpenForReading(const std::string& path) {
 
 void DataFile::OpenForWriting(const std::string& path) {
   Close();
+  write_failed_ = false;
+  if (OpenTemporaryFor(path)) return;
   if (HANDLE handle = OpenUnshared(path, GENERIC_WRITE, CREATE_ALWAYS)) {
     handle_ = FromHandle(handle);
   }
+}
+
+namespace {
+
+// Temporaries of outputs are named "<folder>\.pathinc-tmp.<target name>.<unique>"; while their
+// writer runs they are open without sharing, so that a later run cannot remove them.
+constexpr char kTemporaryPrefix[] = ".pathinc-tmp.";
+
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  const std::size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name += kTemporaryPrefix;
+  name += path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name += '.' + std::to_string(::GetCurrentProcessId()) + '.' + std::to_string(counter++) + '.' +
+          std::to_string(::GetTickCount());
+  return name;
+}
+
+}  // namespace
+
+bool DataFile::OpenTemporaryFor(const std::string& path) {
+  // Only a plain file, or none: a link or a device is written directly.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  } else {
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    if ((attributes & kNotPlain) != 0) return false;
+    // The checks of the file itself, as if it were written directly.
+    HANDLE check = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (check == INVALID_HANDLE_VALUE) return false;
+    const bool on_disk = ::GetFileType(check) == FILE_TYPE_DISK;
+    ::CloseHandle(check);
+    if (!on_disk) return false;
+  }
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string name = TemporaryName(path);
+    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    handle_ = FromHandle(handle);
+    target_ = path;
+    temporary_ = std::move(name);
+    through_temporary_ = true;
+    return true;
+  }
+  return false;
 }
 
 bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
@@ -156,10 +214,38 @@ void DataFile::ReserveForLine(std::string& line) {
   }
 }
 
-void DataFile::Close() {
-  if (!is_open()) return;
+void DataFile::Finish(bool keep) {
   ::CloseHandle(AsHandle(handle_));
   handle_ = kNoHandle;
+  if (!through_temporary_) return;
+  through_temporary_ = false;
+  DWORD refusal = ERROR_SUCCESS;
+  if (keep) {
+    // ReplaceFile keeps the old file's attributes and security; with no old file, a move.
+    if (!::ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
+        !::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
+      refusal = ::GetLastError();
+    }
+  }
+  if (!keep || refusal != ERROR_SUCCESS) ::DeleteFileA(temporary_.c_str());
+  target_.clear();
+  temporary_.clear();
+  if (refusal != ERROR_SUCCESS) RaiseRuntimeError(ErrorNumberForWindowsCode(refusal));
+}
+
+void RemoveStrayOutputTemporaries() {
+  const std::string pattern = std::string(kOutputFolder) + kTemporaryPrefix + "*";
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    // A temporary that its writer still holds cannot be removed; one left behind can.
+    ::DeleteFileA((std::string(kOutputFolder) + entry.cFileName).c_str());
+  } while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
 }
 
 }  // namespace pathinc

@@ -1,0 +1,262 @@
+// An output replaces the file of its name only once it is whole: a full disk or a killed run
+// leave the previous file as it was, and no temporary stays behind after the next run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/host_files.h"
+#include "support/golden.h"
+#include "support/program_run.h"
+
+namespace pathinc {
+namespace {
+
+using testing::RunPathinc;
+using testing::ScratchFolder;
+using Headlines = std::vector<std::string>;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
+const std::string kDiskFull = "Untrapped Error #61 (Disk full)";
+const std::string kPrevious = "the previous run's output\r\n";
+
+// Whether `file` still holds the previous run's output (without printing megabytes otherwise).
+::testing::AssertionResult HoldsThePreviousOutput(const ScratchFolder& dir, const char* file) {
+  const std::string bytes = dir.Read(file);
+  if (bytes == kPrevious) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << file << " holds " << bytes.size() << " other bytes";
+}
+
+// Path data whose include file is several megabytes per thousand segments.
+std::string LongPath(int segments) {
+  std::string data = "M 0 0";
+  for (int i = 0; i < segments; ++i) {
+    data += " L " + std::to_string(i % 997) + "." + std::to_string(i % 7) + " " +
+            std::to_string((i * 31) % 1009);
+  }
+  return data;
+}
+
+TEST(ReplacedOutputTest, PiecesAppearTogetherAtCloseAndNotAtAll) {
+  enum class End { kClose, kAbandon, kDestroy };
+  struct Case {
+    const char* name;
+    End end;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"closed", End::kClose, "one, two, three\r\n"},
+      {"abandoned", End::kAbandon, "the previous run's output\r\n"},
+      {"destroyed while open", End::kDestroy, "the previous run's output\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    dir.Write("output/a.inc", kPrevious);
+    {
+      DataFile file;
+      file.OpenForWriting(dir.At("output/a.inc"));
+      for (const char* piece : {"one, ", "two, ", "three", "\r\n"}) {
+        file.Write(piece);
+        EXPECT_EQ(dir.Read("output/a.inc"), kPrevious) << c.name;
+      }
+      if (c.end == End::kClose) file.Close();
+      if (c.end == End::kAbandon) file.Abandon();
+    }
+    EXPECT_EQ(dir.Read("output/a.inc"), c.expected) << c.name;
+    EXPECT_EQ(dir.List("output"), (Names{"a.inc"})) << c.name;
+  }
+}
+
+// A small tmpfs mounted on a folder for the life of the object (root only).
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& at, const char* size) : at_(at) {
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0,
+                       (std::string("size=") + size + ",mode=0777").c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  unsigned long long FreeBytes() const {
+    struct statvfs info {};
+    ::statvfs(at_.c_str(), &info);
+    return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+  }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
+};
+
+TEST(ReplacedOutputTest, FullDiskKeepsThePreviousFileAndLeavesNoTemporary) {
+  ScratchFolder dir;
+  SmallFileSystem disk(dir.At("output"), "256k");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  dir.Write("input/big.txt", LongPath(3000));    // over a megabyte of text
+  dir.Write("input/fresh.txt", LongPath(3000));  // no file of that name before
+  dir.Write("input/small.txt", kWedge);
+  dir.Write("output/big.inc", kPrevious);
+  const unsigned long long free_before = disk.FreeBytes();
+
+  testing::RunResult run = RunPathinc(dir, std::string(8, '\n'));
+  EXPECT_EQ(run.exit_code, 0);
+  // The text, then the line end, each refused by the full disk, for both large files.
+  EXPECT_EQ(run.Headlines(), (Headlines{kDiskFull, kDiskFull, kDiskFull, kDiskFull}));
+  EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
+  EXPECT_EQ(dir.Read("output/small.inc"), testing::WedgeFileNamed("Small"));
+  EXPECT_EQ(dir.List("output"), (Names{"big.inc", "small.inc"}));
+  // The failed temporaries gave their space back.
+  EXPECT_GE(disk.FreeBytes() + 64 * 1024, free_before);
+
+  // Cancel at the first report: the run ends there, the previous file intact.
+  dir.Write("output/big.inc", kPrevious);
+  fs::remove(dir.At("output/small.inc"));
+  run = RunPathinc(dir, "c\n");
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.Headlines(), (Headlines{kDiskFull}));
+  EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
+  EXPECT_EQ(dir.List("output"), (Names{"big.inc"}));
+}
+
+// The names of the files that process `pid` has open under `folder`.
+std::vector<std::string> OpenFilesUnder(pid_t pid, const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ignored;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+    const std::string target = fs::read_symlink(entry.path(), ignored).string();
+    if (target.rfind(folder + "/", 0) == 0) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+TEST(ReplacedOutputTest, RunKilledWhileWritingKeepsThePreviousFile) {
+  ScratchFolder dir;
+  dir.Write("input/big.txt", LongPath(1000000));  // an output of over 100 MB
+  dir.Write("output/big.inc", kPrevious);
+  const std::string output = fs::canonical(dir.At("output")).string();
+
+  // Killed once its output has bytes but is not whole yet. A loaded machine may let a run
+  // write its whole output between two looks: then the run is tried again.
+  bool caught_writing = false;
+  for (int attempt = 0; attempt < 5 && !caught_writing; ++attempt) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::execl(PATHINC_BINARY, PATHINC_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!caught_writing && std::chrono::steady_clock::now() < give_up) {
+      for (const std::string& fd : OpenFilesUnder(pid, output)) {
+        struct stat info {};
+        if (::stat(fd.c_str(), &info) == 0 && info.st_size > (1 << 20)) caught_writing = true;
+      }
+      if (!caught_writing && ::waitpid(pid, nullptr, WNOHANG) == pid) break;
+      std::this_thread::yield();
+    }
+    if (caught_writing) {
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+    } else {
+      // The run finished: put the previous file back for the next try.
+      dir.Write("output/big.inc", kPrevious);
+    }
+  }
+  ASSERT_TRUE(caught_writing) << "the program was never seen in the middle of its write";
+
+  EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
+  // The next run, on other data, leaves only whole outputs.
+  fs::remove(dir.At("input/big.txt"));
+  dir.Write("input/small.txt", kWedge);
+  ASSERT_EQ(RunPathinc(dir, "").exit_code, 0);
+  EXPECT_EQ(dir.List("output"), (Names{"big.inc", "small.inc"}));
+  EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
+}
+
+TEST(ReplacedOutputTest, TemporariesLeftByAKilledRunAreRemovedButNotThoseInUse) {
+  ScratchFolder dir;
+  dir.Write("input/small.txt", kWedge);
+  dir.Write("output/.pathinc-tmp.small.inc.4242.0.17", "half of a");
+  dir.Write("output/.pathinc-tmp.gone.inc.4242.1.17", "half of b");
+  dir.Write("output/.pathinc-tmp.busy.inc.4243.0.17", "being written");
+  dir.Write("output/pathinc-tmp.kept.inc", "not one of ours");
+  // Another run, still writing, holds its temporary locked.
+  const int busy = ::open(dir.At("output/.pathinc-tmp.busy.inc.4243.0.17").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_EQ(RunPathinc(dir, "").exit_code, 0);
+  ::close(busy);
+  EXPECT_EQ(dir.List("output"),
+            (Names{".pathinc-tmp.busy.inc.4243.0.17", "pathinc-tmp.kept.inc", "small.inc"}));
+  EXPECT_EQ(dir.Read("output/small.inc"), testing::WedgeFileNamed("Small"));
+}
+
+TEST(ReplacedOutputTest, ReplacementKeepsModeAndWritesThroughLinks) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const ScratchFolder&);  // sets up output/a.inc
+    const char* other;                      // a second name of the same file, or null
+  };
+  const Case cases[] = {
+      {"plain file, mode 0640",
+       [](const ScratchFolder& dir) {
+         dir.Write("output/a.inc", kPrevious);
+         ::chmod(dir.At("output/a.inc").c_str(), 0640);
+       },
+       nullptr},
+      {"symbolic link to a file elsewhere",
+       [](const ScratchFolder& dir) {
+         dir.Write("elsewhere.inc", kPrevious);
+         fs::create_symlink(dir.At("elsewhere.inc"), dir.At("output/a.inc"));
+       },
+       "elsewhere.inc"},
+      {"second hard link",
+       [](const ScratchFolder& dir) {
+         dir.Write("output/a.inc", kPrevious);
+         fs::create_hard_link(dir.At("output/a.inc"), dir.At("linked.inc"));
+       },
+       "linked.inc"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    dir.Write("input/a.txt", kWedge);
+    c.prepare(dir);
+    const fs::file_status before = fs::symlink_status(dir.At("output/a.inc"));
+    ASSERT_EQ(RunPathinc(dir, "").exit_code, 0) << c.name;
+    const std::string expected = testing::WedgeFileNamed("A");
+    EXPECT_EQ(dir.Read("output/a.inc"), expected) << c.name;
+    const fs::file_status after = fs::symlink_status(dir.At("output/a.inc"));
+    EXPECT_EQ(after.type(), before.type()) << c.name;
+    EXPECT_EQ(after.permissions(), before.permissions()) << c.name;
+    if (c.other != nullptr) {
+      EXPECT_EQ(dir.Read(c.other), expected) << c.name;
+    }
+    EXPECT_EQ(dir.List("output"), (Names{"a.inc"})) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace pathinc
