@@ -82,8 +82,18 @@ bool Affine::IsSimilarity() const {
 double Affine::MeanScale() const { return std::sqrt(std::fabs(Determinant())); }
 
 Affine Affine::Rotate(double degrees) {
-  const double r = Radians(degrees);
-  const double cs = std::cos(r), sn = std::sin(r);
+  // Quarter turns exactly, so that rotate(90) leaves no 6e-17 behind.
+  double cs, sn;
+  const double turns = degrees / 90.0;
+  if (std::isfinite(turns) && turns == std::floor(turns) && std::fabs(turns) < 1e15) {
+    static constexpr double kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1};
+    const auto quarter = static_cast<int>(std::fmod(std::fmod(turns, 4.0) + 4.0, 4.0));
+    cs = kCos[quarter];
+    sn = kSin[quarter];
+  } else {
+    cs = std::cos(Radians(degrees));
+    sn = std::sin(Radians(degrees));
+  }
   return {cs, sn, -sn, cs, 0, 0};
 }
 
