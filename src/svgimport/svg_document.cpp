@@ -429,7 +429,8 @@ class Interpreter {
       return;
     }
     const XmlElement& target = *found->second;
-    if (std::find(use_stack_.begin(), use_stack_.end(), &target) != use_stack_.end()) {
+    if (&target == &e ||
+        std::find(use_stack_.begin(), use_stack_.end(), &target) != use_stack_.end()) {
       Warn(e, "<use> of \"" + *href + "\" refers to itself: nothing drawn");
       return;
     }
