@@ -361,10 +361,17 @@ class Interpreter {
     if (Hidden(p)) return;
     const Affine map = WithTransform(e, parent_map);
     const Style style = Cascade(parent_style, p);
-    if (n == "g" || n == "a" || n == "switch") {
+    if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
         if (doc_.failed) return;
         Visit(*child, map, style, viewport, use_depth);
+      }
+    } else if (n == "switch") {
+      // The first child whose conditions hold; extensions are never supported here.
+      for (const auto& child : e.children) {
+        if (!IsSvg(*child) || child->Attribute("requiredExtensions")) continue;
+        Visit(*child, map, style, viewport, use_depth);
+        break;
       }
     } else if (n == "svg") {
       VisitViewport(e, e, map, style, viewport, use_depth, nullptr);

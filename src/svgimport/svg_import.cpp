@@ -35,7 +35,12 @@ class PathText {
     if (!text_.empty()) text_ += ' ';
     text_ += t;
   }
-  void Number(double v) { Token(FloatText(v)); }
+  void Number(double v) {
+    if (!std::isfinite(static_cast<float>(v))) out_of_range_ = true;
+    Token(FloatText(v));
+  }
+  // A coordinate that no 32-bit float can hold was written.
+  bool out_of_range() const { return out_of_range_; }
   void At(Point p) {
     Number(p.x);
     Number(p.y);
@@ -44,6 +49,7 @@ class PathText {
 
  private:
   std::string text_;
+  bool out_of_range_ = false;
 };
 
 void WriteSegment(PathText& out, const Segment& s) {
@@ -160,6 +166,14 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
   return -1;
 }
 
+// At most `most` warnings, and one that counts the rest.
+void CapWarnings(std::vector<Diagnostic>& warnings, std::size_t most) {
+  if (warnings.size() <= most) return;
+  const std::size_t more = warnings.size() - most;
+  warnings.resize(most);
+  warnings.push_back({0, 0, std::to_string(more) + " more warnings not shown"});
+}
+
 std::string PositionText(const Diagnostic& d) {
   if (d.line <= 0) return "";
   return "line " + std::to_string(d.line) + ", column " + std::to_string(d.column) + ": ";
@@ -178,6 +192,7 @@ std::string FloatText(double value) {
 SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
                         const ImportOptions& options) {
   SvgImport result;
+  result.source = source_name;
   const XmlDocument xml = ReadXml(bytes, options.xml);
   if (!xml.root) {
     result.error = {xml.error_line, xml.error_column, xml.error};
@@ -187,10 +202,12 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   result.frame = doc.frame;
   result.warnings = std::move(doc.warnings);
   if (doc.failed) {
+    CapWarnings(result.warnings, options.max_warnings);
     result.error = doc.error;
     return result;
   }
   if (doc.painted.empty()) {
+    CapWarnings(result.warnings, options.max_warnings);
     result.error = {xml.root->line, xml.root->column, "nothing drawable: no painted geometry"};
     return result;
   }
@@ -263,10 +280,17 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
            "even-odd, as Direct2D fills the figure, differ"});
     }
   }
+  if (out.out_of_range()) {
+    CapWarnings(result.warnings, options.max_warnings);
+    result.error = {xml.root->line, xml.root->column,
+                    "coordinates beyond the range of 32-bit floating-point numbers"};
+    return result;
+  }
   std::stable_sort(result.warnings.begin(), result.warnings.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
+  CapWarnings(result.warnings, options.max_warnings);
 
   result.ok = true;
   result.path_data = std::move(out.text());

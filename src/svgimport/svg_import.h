@@ -22,6 +22,7 @@ namespace pathinc::svgimport {
 
 struct ImportOptions {
   bool tight = false;  // without the frame: bounds are those of the drawing alone
+  std::size_t max_warnings = 100;  // per file; the rest are counted in one last warning
   XmlLimits xml;
   DocumentLimits document;
 };
@@ -33,6 +34,7 @@ struct SvgImport {
   std::string path_data;             // the first line of the .txt, without its CR LF
   std::string text;                  // the whole .txt: path data, CR LF, "# " notes
   Frame frame;                       // the SVG's viewBox (or width and height), when it has one
+  std::string source;                // the SVG's name, as given
 };
 
 // The note every written .txt carries; a .txt without it is never replaced.

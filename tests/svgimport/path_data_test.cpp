@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "svgimport/svg_test_support.h"
 
 namespace pathinc::svgimport {
@@ -43,6 +45,8 @@ const PathCase kPathCases[] = {
     {"a lone move draws nothing", "M5 5 M0 0 L1 0 L1 1", "F1 M 0 0 L 1 0 L 1 1 Z"},
     {"path not beginning with a move draws nothing", "L1 1 L2 2", ""},
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.d << '"'; }
 
 class PathGrammar : public ::testing::TestWithParam<PathCase> {};
 

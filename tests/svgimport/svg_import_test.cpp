@@ -198,6 +198,27 @@ TEST(Refused, OversizedPathData) {
   EXPECT_NE(r.error.message.find("path data longer than 100 bytes"), std::string::npos);
 }
 
+TEST(Refused, CoordinatesNoFloatHolds) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="1e39" height="1"/>)x"), "t.svg");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("32-bit"), std::string::npos) << r.error.message;
+}
+
+TEST(Warnings, CappedPerFile) {
+  std::string body;
+  for (int i = 0; i < 150; ++i) body += "<text/>";
+  const auto r = ImportSvgText(Svg(body + R"x(<rect width="1" height="1"/>)x"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.warnings.size(), 101u);
+  EXPECT_EQ(r.warnings.back().message, "50 more warnings not shown");
+}
+
+TEST(Switch, DrawsTheFirstChildThatApplies) {
+  EXPECT_EQ(Tight(R"x(<switch><foreignObject requiredExtensions="http://x"/>
+                       <rect width="1" height="1"/><rect width="2" height="2"/></switch>)x"),
+            "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z");
+}
+
 // The hand-made fixtures all import, and their path data is clean.
 TEST(Fixtures, AllImport) {
   for (const char* name :
