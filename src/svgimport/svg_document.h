@@ -44,8 +44,8 @@ struct DocumentLimits {
   std::int32_t max_use_depth = 32;             // `use` inside `use` inside ...
   std::size_t max_painted_elements = 100000;   // after `use` expansion
   std::size_t max_visits = 1000000;            // elements walked, after `use` expansion
-  std::size_t max_segments = 1000000;          // in all outlines together
-  std::size_t max_path_data_bytes = std::size_t{8} << 20;  // one "d" or "points"
+  std::size_t max_segments = 500000;           // in all outlines together
+  std::size_t max_path_data_bytes = std::size_t{1} << 20;  // one "d" or "points"
 };
 
 struct Document {

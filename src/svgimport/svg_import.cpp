@@ -114,10 +114,10 @@ struct Crossing {
 
 // Does filling each element by its own rule (as SVG paints them, one over the other) differ
 // from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
-// each of `rows` horizontal lines through the flattened outlines; differences narrower than
+// each of a few hundred horizontal lines through the flattened outlines; differences narrower than
 // `tolerance` are not counted. Gives the index of an element at a difference, or -1.
 long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
-                        double tolerance, int rows) {
+                        double tolerance) {
   struct Edge {
     Point a, b;
     std::size_t element;
@@ -131,6 +131,9 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
       }
     }
   }
+  // 512 lines, fewer for very large drawings so that the work stays near 5e7 edge tests.
+  const int rows = static_cast<int>(
+      std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
   std::vector<Crossing> crossings;
   std::vector<int> winding(filled.size());
   for (int r = 0; r < rows; ++r) {
@@ -265,6 +268,12 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     }
     for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
   }
+  if (out.out_of_range()) {
+    CapWarnings(result.warnings, options.max_warnings);
+    result.error = {xml.root->line, xml.root->column,
+                    "coordinates beyond the range of 32-bit floating-point numbers"};
+    return result;
+  }
   if (first_filled && first_stroked) {
     result.warnings.push_back(
         {first_stroked->line, first_stroked->column,
@@ -272,19 +281,13 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
          "drawn hollow"});
   }
   if (!filled.empty() && !drawing.empty()) {
-    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(), 512);
+    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side());
     if (k >= 0) {
       result.warnings.push_back(
           {filled[k]->line, filled[k]->column,
            "filling by the SVG's rules (nonzero, elements painted one over the other) and "
            "even-odd, as Direct2D fills the figure, differ"});
     }
-  }
-  if (out.out_of_range()) {
-    CapWarnings(result.warnings, options.max_warnings);
-    result.error = {xml.root->line, xml.root->column,
-                    "coordinates beyond the range of 32-bit floating-point numbers"};
-    return result;
   }
   std::stable_sort(result.warnings.begin(), result.warnings.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
