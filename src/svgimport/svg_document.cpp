@@ -237,7 +237,10 @@ class Interpreter {
   void IndexIds(const XmlElement& e, std::int32_t depth) {
     if (const std::string* id = e.Attribute("id")) ids_.emplace(*id, &e);
     if (depth > 1024) return;
-    for (const auto& child : e.children) IndexIds(*child, depth + 1);
+    for (const auto& child : e.children) {
+      parents_.emplace(child.get(), &e);
+      IndexIds(*child, depth + 1);
+    }
   }
 
   void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
@@ -473,10 +476,12 @@ class Interpreter {
     use_stack_.pop_back();
   }
 
-  static bool Contains(const XmlElement& ancestor, const XmlElement& e) {
-    if (&ancestor == &e) return true;
-    for (const auto& child : ancestor.children) {
-      if (Contains(*child, e)) return true;
+  // Whether `ancestor` is `e` or holds it, found by walking up from `e`.
+  bool Contains(const XmlElement& ancestor, const XmlElement& e) const {
+    for (const XmlElement* p = &e; p != nullptr;) {
+      if (p == &ancestor) return true;
+      const auto up = parents_.find(p);
+      p = up == parents_.end() ? nullptr : up->second;
     }
     return false;
   }
@@ -620,6 +625,7 @@ class Interpreter {
   const DocumentLimits& limits_;
   Document& doc_;
   std::unordered_map<std::string, const XmlElement*> ids_;
+  std::unordered_map<const XmlElement*, const XmlElement*> parents_;
   std::vector<const XmlElement*> use_stack_;
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;
