@@ -116,5 +116,19 @@ TEST_F(SvgFolderTest, UnimportableFilesWriteNothingAndAreCounted) {
   EXPECT_EQ(diagnostics_, expected);
 }
 
+// What the import writes, the batch converts without a report: every hand-made fixture.
+TEST_F(SvgFolderTest, TheBatchConvertsEveryImportedFixture) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(std::string(PATHINC_TEST_DATA) + "/svg")) {
+    fs::copy_file(entry.path(), fs::path("input") / entry.path().filename());
+    ++count;
+  }
+  const auto summary = Import();
+  EXPECT_EQ(summary.imported, static_cast<std::int32_t>(count));
+  const auto run = pathinc::testing::RunPathinc(folder_, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(folder_.List("output").size(), count);
+}
+
 }  // namespace
 }  // namespace pathinc::svgimport
