@@ -318,8 +318,8 @@ class Interpreter {
     return std::sqrt((v.width * v.width + v.height * v.height) / 2.0);
   }
 
-  // The element's own transform after `map`; false (with a warning) never: an unreadable list
-  // is ignored as SVG does.
+  // The element's own transform after `map`. An unreadable list is ignored, as SVG does, with
+  // a warning.
   Affine WithTransform(const XmlElement& e, const Affine& map) {
     const std::string* text = e.Attribute("transform");
     if (text == nullptr) return map;
