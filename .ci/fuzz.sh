@@ -20,10 +20,10 @@ if ! command -v clang++-14 >/dev/null || [ -z "$runtime_lib" ]; then
   apt-get update -q
   apt-get install -y -q clang-14 libclang-rt-14-dev
 fi
-if ! command -v cmake >/dev/null; then
+if ! command -v cmake >/dev/null || [ ! -f /usr/include/expat.h ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q cmake make
+  apt-get install -y -q cmake make libexpat1-dev
 fi
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -15,6 +15,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v "${CXX:-g++}" >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev googletest)
+[ -f /usr/include/expat.h ] || need+=(libexpat1-dev)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q

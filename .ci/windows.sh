@@ -55,6 +55,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 command -v perl >/dev/null || need+=(perl)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/include/expat.h ] || need+=(libexpat1-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "windows: installing ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive

@@ -15,10 +15,12 @@ std::string InputFilePath(std::string_view file_name);
 std::string OutputFilePath(std::string_view figure_name);
 
 // The search for the input files: ordinary files of the input folder whose names end in
-// ".txt" (letter case aside). No folder, or no match, yields no name.
+// ".txt" (letter case aside), or in another suffix such as ".svg". No folder, or no match,
+// yields no name.
 class InputSearch {
  public:
-  InputSearch();
+  InputSearch() : InputSearch(".txt") {}
+  explicit InputSearch(std::string_view suffix);
   ~InputSearch();
   InputSearch(const InputSearch&) = delete;
   InputSearch& operator=(const InputSearch&) = delete;

@@ -30,12 +30,11 @@ char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
-bool EndsWithTxt(std::string_view name) {
-  constexpr std::string_view kSuffix = ".TXT";
-  if (name.size() < kSuffix.size()) return false;
-  std::string_view tail = name.substr(name.size() - kSuffix.size());
-  for (std::size_t i = 0; i < kSuffix.size(); ++i) {
-    if (AsciiUpper(tail[i]) != kSuffix[i]) return false;
+bool EndsWithSuffix(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string_view tail = name.substr(name.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (AsciiUpper(tail[i]) != AsciiUpper(suffix[i])) return false;
   }
   return true;
 }
@@ -89,12 +88,12 @@ struct InputSearch::State {
   std::size_t next = 0;
 };
 
-InputSearch::InputSearch() : state_(std::make_unique<State>()) {
+InputSearch::InputSearch(std::string_view suffix) : state_(std::make_unique<State>()) {
   DIR* dir = ::opendir(kInputFolder);
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
-    if (!EndsWithTxt(name)) continue;
+    if (!EndsWithSuffix(name, suffix)) continue;
     std::string name_text(name);
     if (!IsRegularFile(InputFilePath(name_text))) continue;
     state_->names.push_back(std::move(name_text));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <string>
 
 #include "driver/file_errors.h"
 #include "driver/host_files.h"
@@ -13,7 +14,7 @@
 namespace pathinc {
 namespace {
 
-constexpr wchar_t kInputPattern[] = L"input\\*.txt";
+constexpr wchar_t kInputPattern[] = L"input\\*";
 constexpr char kOutputFolder[] = "output\\";
 
 // One ReadFile or WriteFile moves at most this many bytes.
@@ -75,8 +76,11 @@ struct InputSearch::State {
   bool entry_unread = false;  // `entry` holds the first result, not yet handed out
 };
 
-InputSearch::InputSearch() : state_(std::make_unique<State>()) {
-  state_->handle = ::FindFirstFileW(kInputPattern, &state_->entry);
+InputSearch::InputSearch(std::string_view suffix) : state_(std::make_unique<State>()) {
+  // "input\\*" followed by the suffix; the system matches it case-blind.
+  std::wstring pattern = kInputPattern;
+  for (char c : suffix) pattern += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  state_->handle = ::FindFirstFileW(pattern.c_str(), &state_->entry);
   state_->entry_unread = state_->handle != INVALID_HANDLE_VALUE;
 }
 

@@ -1,0 +1,645 @@
+#include "svgimport/svg_document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "svgimport/outline_builder.h"
+#include "svgimport/path_data.h"
+#include "svgimport/transform_list.h"
+
+namespace pathinc::svgimport {
+
+const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
+const char kXlinkNamespace[] = "http://www.w3.org/1999/xlink";
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// The inherited painting state.
+struct Style {
+  bool fill = true;
+  bool nonzero = true;
+  bool stroke = false;
+  double stroke_width = 1.0;
+  bool visible = true;
+  bool fill_opacity_zero = false;
+  bool stroke_opacity_zero = false;
+};
+
+// The viewport that percentages refer to.
+struct Viewport {
+  double width = 100.0;
+  double height = 100.0;
+};
+
+// A length: a number with an optional unit; percentages of `reference`.
+bool ReadLength(std::string_view text, double reference, double& out) {
+  text = Trim(text);
+  std::size_t unit = text.size();
+  while (unit > 0 && ((text[unit - 1] >= 'a' && text[unit - 1] <= 'z') ||
+                      (text[unit - 1] >= 'A' && text[unit - 1] <= 'Z') || text[unit - 1] == '%')) {
+    --unit;
+  }
+  std::vector<double> number;
+  if (!ReadNumberList(text.substr(0, unit), number) || number.size() != 1) return false;
+  const std::string suffix = Lower(text.substr(unit));
+  double factor = 1.0;
+  if (suffix.empty() || suffix == "px") {
+    factor = 1.0;
+  } else if (suffix == "%") {
+    factor = reference / 100.0;
+  } else if (suffix == "pt") {
+    factor = 96.0 / 72.0;
+  } else if (suffix == "pc") {
+    factor = 16.0;
+  } else if (suffix == "mm") {
+    factor = 96.0 / 25.4;
+  } else if (suffix == "cm") {
+    factor = 96.0 / 2.54;
+  } else if (suffix == "in") {
+    factor = 96.0;
+  } else if (suffix == "em") {
+    factor = 16.0;
+  } else if (suffix == "ex") {
+    factor = 8.0;
+  } else {
+    return false;
+  }
+  out = number[0] * factor;
+  return std::isfinite(out);
+}
+
+// The properties of one element: the style attribute's declarations over the presentation
+// attributes.
+class Properties {
+ public:
+  explicit Properties(const XmlElement& e) : element_(e) {
+    if (const std::string* style = e.Attribute("style")) ParseStyle(*style);
+  }
+
+  // The value, or nullptr when the element does not set it.
+  const std::string* Get(std::string_view name) const {
+    for (const auto& [key, value] : declared_) {
+      if (key == name) return &value;
+    }
+    return element_.Attribute(name);
+  }
+
+ private:
+  void ParseStyle(std::string_view text) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+      std::size_t end = text.find(';', p);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view declaration = text.substr(p, end - p);
+      const std::size_t colon = declaration.find(':');
+      if (colon != std::string_view::npos) {
+        std::string_view value = Trim(declaration.substr(colon + 1));
+        const std::size_t important = value.find("!important");
+        if (important != std::string_view::npos) value = Trim(value.substr(0, important));
+        // Later declarations win: put them first.
+        declared_.insert(declared_.begin(),
+                         {Lower(Trim(declaration.substr(0, colon))), std::string(value)});
+      }
+      p = end + 1;
+    }
+  }
+
+  const XmlElement& element_;
+  std::vector<std::pair<std::string, std::string>> declared_;
+};
+
+bool Painted(std::string_view paint) {
+  const std::string value = Lower(Trim(paint));
+  return value != "none" && value != "transparent";
+}
+
+bool IsZero(const std::string* value) {
+  if (value == nullptr) return false;
+  std::vector<double> n;
+  std::string_view text = Trim(*value);
+  double scale = 1.0;
+  if (!text.empty() && text.back() == '%') {
+    text.remove_suffix(1);
+    scale = 0.01;
+  }
+  return ReadNumberList(text, n) && n.size() == 1 && n[0] * scale <= 0.0;
+}
+
+bool IsInherit(const std::string* value) { return value && Trim(*value) == "inherit"; }
+
+Style Cascade(const Style& parent, const Properties& p) {
+  Style s = parent;
+  if (const std::string* v = p.Get("fill"); v && !IsInherit(v)) s.fill = Painted(*v);
+  if (const std::string* v = p.Get("stroke"); v && !IsInherit(v)) s.stroke = Painted(*v);
+  if (const std::string* v = p.Get("fill-rule"); v && !IsInherit(v)) {
+    s.nonzero = Trim(*v) != "evenodd";
+  }
+  // The number is inherited; it is measured in the user units of the element that draws.
+  if (const std::string* v = p.Get("stroke-width"); v && !IsInherit(v)) {
+    double width = 0.0;
+    if (ReadLength(*v, 100.0 * std::sqrt(2.0), width)) s.stroke_width = width;
+  }
+  if (const std::string* v = p.Get("visibility"); v && !IsInherit(v)) {
+    const std::string_view value = Trim(*v);
+    s.visible = value != "hidden" && value != "collapse";
+  }
+  if (const std::string* v = p.Get("fill-opacity"); v && !IsInherit(v)) {
+    s.fill_opacity_zero = IsZero(v);
+  }
+  if (const std::string* v = p.Get("stroke-opacity"); v && !IsInherit(v)) {
+    s.stroke_opacity_zero = IsZero(v);
+  }
+  return s;
+}
+
+bool IsGeometryShape(std::string_view name) {
+  return name == "path" || name == "rect" || name == "circle" || name == "ellipse" ||
+         name == "line" || name == "polyline" || name == "polygon";
+}
+
+// Elements that are not geometry: reported, never applied.
+const char* NotGeometryNote(std::string_view name) {
+  if (name == "text") return "text is not imported";
+  if (name == "image") return "images are not imported";
+  if (name == "clipPath") return "clipping paths are not applied";
+  if (name == "mask") return "masks are not applied";
+  if (name == "filter") return "filters are not applied";
+  if (name == "marker") return "markers are not drawn";
+  if (name == "pattern") return "patterns are not drawn (a pattern fill counts as painted)";
+  if (name == "style") return "style sheets are not applied (their selectors are ignored)";
+  if (name == "foreignObject") return "foreign objects are not imported";
+  if (name == "animate" || name == "animateTransform" || name == "animateMotion" ||
+      name == "animateColor" || name == "set") {
+    return "animation is not applied (the still figure is imported)";
+  }
+  return nullptr;
+}
+
+bool IsQuietElement(std::string_view name) {
+  return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
+         name == "radialGradient" || name == "stop" || name == "defs" || name == "g" ||
+         name == "svg" || name == "symbol" || name == "use" || name == "a" ||
+         name == "switch" || IsGeometryShape(name);
+}
+
+class Interpreter {
+ public:
+  Interpreter(const DocumentLimits& limits, Document& doc) : limits_(limits), doc_(doc) {}
+
+  void Run(const XmlElement& root) {
+    IndexIds(root, 0);
+    ReportNotGeometry(root, 0);
+    if (!IsSvg(root) || root.name != "svg") {
+      Fail(root, "the root element is <" + root.name + ">, not <svg>");
+      return;
+    }
+    Viewport viewport;
+    ReadFrame(root, viewport);
+    Style style;
+    Affine map;
+    VisitChildrenOf(root, map, style, viewport, 0, true);
+  }
+
+ private:
+  static bool IsSvg(const XmlElement& e) { return e.ns == kSvgNamespace || e.ns.empty(); }
+
+  void Warn(const XmlElement& e, std::string message) {
+    doc_.warnings.push_back({e.line, e.column, std::move(message)});
+  }
+
+  void Fail(const XmlElement& e, std::string message) {
+    if (doc_.failed) return;
+    doc_.failed = true;
+    doc_.error = {e.line, e.column, std::move(message)};
+  }
+
+  void IndexIds(const XmlElement& e, std::int32_t depth) {
+    if (const std::string* id = e.Attribute("id")) ids_.emplace(*id, &e);
+    if (depth > 1024) return;
+    for (const auto& child : e.children) {
+      parents_.emplace(child.get(), &e);
+      IndexIds(*child, depth + 1);
+    }
+  }
+
+  void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
+    if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
+    if (const char* note = NotGeometryNote(e.name)) {
+      Warn(e, "<" + e.name + "> passed over: " + note);
+      return;
+    }
+    if (!IsQuietElement(e.name)) {
+      Warn(e, "<" + e.name + "> passed over: not an element the import knows");
+      return;
+    }
+    if (depth > 1024) return;
+    for (const auto& child : e.children) ReportNotGeometry(*child, depth + 1);
+  }
+
+  void ReadFrame(const XmlElement& root, Viewport& viewport) {
+    Frame& frame = doc_.frame;
+    if (const std::string* vb = root.Attribute("viewBox")) {
+      std::vector<double> v;
+      if (ReadNumberList(*vb, v) && v.size() == 4 && v[2] > 0 && v[3] > 0) {
+        frame = {true, v[0], v[1], v[2], v[3], "viewBox " + std::string(Trim(*vb))};
+        viewport = {v[2], v[3]};
+        return;
+      }
+      Warn(root, "viewBox \"" + *vb + "\" is not four numbers with a positive size: ignored");
+    }
+    double w = 0, h = 0;
+    const std::string* ws = root.Attribute("width");
+    const std::string* hs = root.Attribute("height");
+    if (ws && hs && Trim(*ws).find('%') == std::string_view::npos &&
+        Trim(*hs).find('%') == std::string_view::npos && ReadLength(*ws, 0, w) &&
+        ReadLength(*hs, 0, h) && w > 0 && h > 0) {
+      frame = {true, 0, 0, w, h,
+               "width " + std::string(Trim(*ws)) + " height " + std::string(Trim(*hs))};
+      viewport = {w, h};
+      return;
+    }
+    Warn(root, "no viewBox and no width and height: imported without a frame");
+  }
+
+  // The transform of a viewBox with preserveAspectRatio into the viewport (x, y, w, h).
+  static Affine ViewBoxMap(const std::vector<double>& vb, std::string_view aspect, double x,
+                           double y, double w, double h) {
+    double sx = w / vb[2], sy = h / vb[3];
+    std::string par = Lower(Trim(aspect));
+    if (par.rfind("defer", 0) == 0) par = std::string(Trim(std::string_view(par).substr(5)));
+    if (par.rfind("none", 0) == 0) {
+      return Affine::Translate(x, y).After(Affine::Scale(sx, sy)).After(
+          Affine::Translate(-vb[0], -vb[1]));
+    }
+    const bool slice = par.find("slice") != std::string::npos;
+    const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+    const std::string align = par.empty() ? "xmidymid" : par.substr(0, par.find(' '));
+    double tx = x - vb[0] * s, ty = y - vb[1] * s;
+    if (align.find("xmid") != std::string::npos) tx += (w - vb[2] * s) / 2;
+    if (align.find("xmax") != std::string::npos) tx += (w - vb[2] * s);
+    if (align.find("ymid") != std::string::npos) ty += (h - vb[3] * s) / 2;
+    if (align.find("ymax") != std::string::npos) ty += (h - vb[3] * s);
+    return {s, 0, 0, s, tx, ty};
+  }
+
+  double Length(const XmlElement& e, std::string_view name, double reference,
+                double fallback = 0.0) {
+    const std::string* text = e.Attribute(name);
+    if (text == nullptr) return fallback;
+    double value = 0.0;
+    if (ReadLength(*text, reference, value)) return value;
+    Warn(e, "attribute " + std::string(name) + "=\"" + *text + "\" is no length: " +
+                std::to_string(fallback) + " taken");
+    return fallback;
+  }
+
+  static double Diagonal(const Viewport& v) {
+    return std::sqrt((v.width * v.width + v.height * v.height) / 2.0);
+  }
+
+  // The element's own transform after `map`. An unreadable list is ignored, as SVG does, with
+  // a warning.
+  Affine WithTransform(const XmlElement& e, const Affine& map) {
+    const std::string* text = e.Attribute("transform");
+    if (text == nullptr) return map;
+    Affine t;
+    if (!ReadTransformList(*text, t)) {
+      Warn(e, "transform \"" + *text + "\" is not a valid list: ignored");
+      return map;
+    }
+    return map.After(t);
+  }
+
+  bool Hidden(const Properties& p) const {
+    const std::string* display = p.Get("display");
+    if (display && Trim(*display) == "none") return true;
+    return IsZero(p.Get("opacity"));
+  }
+
+  void VisitChildrenOf(const XmlElement& e, const Affine& map, const Style& style,
+                       const Viewport& viewport, std::int32_t use_depth, bool is_root) {
+    const Properties p(e);
+    if (is_root && Hidden(p)) return;
+    const Affine inner = is_root ? WithTransform(e, map) : map;
+    const Style s = is_root ? Cascade(style, p) : style;
+    for (const auto& child : e.children) {
+      if (doc_.failed) return;
+      Visit(*child, inner, s, viewport, use_depth);
+    }
+  }
+
+  void Visit(const XmlElement& e, const Affine& parent_map, const Style& parent_style,
+             const Viewport& viewport, std::int32_t use_depth) {
+    if (!IsSvg(e)) return;
+    if (++visits_ > limits_.max_visits) {
+      Fail(e, "more than " + std::to_string(limits_.max_visits) +
+                  " elements visited (after expanding <use>)");
+      return;
+    }
+    const std::string& n = e.name;
+    const bool container = n == "g" || n == "a" || n == "switch" || n == "svg" || n == "use";
+    if (!container && !IsGeometryShape(n)) return;  // defs, symbol, and what is not drawn
+    const Properties p(e);
+    if (Hidden(p)) return;
+    const Affine map = WithTransform(e, parent_map);
+    const Style style = Cascade(parent_style, p);
+    if (n == "g" || n == "a") {
+      for (const auto& child : e.children) {
+        if (doc_.failed) return;
+        Visit(*child, map, style, viewport, use_depth);
+      }
+    } else if (n == "switch") {
+      // The first child whose conditions hold; extensions are never supported here.
+      for (const auto& child : e.children) {
+        if (!IsSvg(*child) || child->Attribute("requiredExtensions")) continue;
+        Visit(*child, map, style, viewport, use_depth);
+        break;
+      }
+    } else if (n == "svg") {
+      VisitViewport(e, e, map, style, viewport, use_depth, nullptr);
+    } else if (n == "use") {
+      VisitUse(e, map, style, viewport, use_depth);
+    } else {
+      Shape(e, map, style, viewport);
+    }
+  }
+
+  // A nested <svg>, or a <symbol> / <svg> instantiated by `use` (whose width and height win).
+  void VisitViewport(const XmlElement& e, const XmlElement& sizes, const Affine& map,
+                     const Style& style, const Viewport& viewport, std::int32_t use_depth,
+                     const XmlElement* use) {
+    double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
+    if (use) x = y = 0;  // the use element's x and y are already in `map`
+    const XmlElement& sized = (use && (use->Attribute("width") || use->Attribute("height")))
+                                  ? *use
+                                  : sizes;
+    double w = Length(sized, "width", viewport.width, viewport.width);
+    double h = Length(sized, "height", viewport.height, viewport.height);
+    if (use && sized.Attribute("width") == nullptr) w = Length(e, "width", viewport.width, w);
+    if (use && sized.Attribute("height") == nullptr) h = Length(e, "height", viewport.height, h);
+    if (w <= 0 || h <= 0) return;
+    Affine inner = map;
+    Viewport inner_viewport{w, h};
+    if (const std::string* vb = e.Attribute("viewBox")) {
+      std::vector<double> v;
+      if (ReadNumberList(*vb, v) && v.size() == 4 && v[2] > 0 && v[3] > 0) {
+        const std::string* par = e.Attribute("preserveAspectRatio");
+        inner = map.After(ViewBoxMap(v, par ? *par : "", x, y, w, h));
+        inner_viewport = {v[2], v[3]};
+      } else {
+        Warn(e, "viewBox \"" + *vb + "\" is not four numbers with a positive size: ignored");
+        inner = map.After(Affine::Translate(x, y));
+      }
+    } else {
+      inner = map.After(Affine::Translate(x, y));
+    }
+    for (const auto& child : e.children) {
+      if (doc_.failed) return;
+      Visit(*child, inner, style, inner_viewport, use_depth);
+    }
+  }
+
+  void VisitUse(const XmlElement& e, const Affine& map, const Style& style,
+                const Viewport& viewport, std::int32_t use_depth) {
+    const std::string* href = e.Attribute("href");
+    if (href == nullptr) href = e.Attribute("href", kXlinkNamespace);
+    if (href == nullptr) {
+      Warn(e, "<use> without href: nothing drawn");
+      return;
+    }
+    const std::string_view ref = Trim(*href);
+    if (ref.empty() || ref[0] != '#') {
+      Warn(e, "<use> of \"" + *href + "\": only references within the file are followed");
+      return;
+    }
+    const auto found = ids_.find(std::string(ref.substr(1)));
+    if (found == ids_.end()) {
+      Warn(e, "<use> of \"" + *href + "\": no element has that id");
+      return;
+    }
+    const XmlElement& target = *found->second;
+    if (&target == &e ||
+        std::find(use_stack_.begin(), use_stack_.end(), &target) != use_stack_.end()) {
+      Warn(e, "<use> of \"" + *href + "\" refers to itself: nothing drawn");
+      return;
+    }
+    if (use_depth + 1 > limits_.max_use_depth) {
+      Fail(e, "<use> references nested deeper than " + std::to_string(limits_.max_use_depth));
+      return;
+    }
+    // An ancestor of the use element is a cycle too.
+    if (Contains(target, e)) {
+      Warn(e, "<use> of \"" + *href + "\" refers to its own ancestor: nothing drawn");
+      return;
+    }
+    const Affine placed = map.After(Affine::Translate(Length(e, "x", viewport.width),
+                                                      Length(e, "y", viewport.height)));
+    use_stack_.push_back(&target);
+    if (IsSvg(target) && target.name == "symbol") {
+      const Properties p(target);
+      if (!Hidden(p)) {
+        const Affine symbol_map = WithTransform(target, placed);
+        const Style s = Cascade(style, p);
+        VisitViewport(target, target, symbol_map, s, viewport, use_depth + 1, &e);
+      }
+    } else if (IsSvg(target) && target.name == "svg") {
+      const Properties p(target);
+      if (!Hidden(p)) {
+        const Affine svg_map = WithTransform(target, placed);
+        const Style s = Cascade(style, p);
+        VisitViewport(target, target, svg_map, s, viewport, use_depth + 1, &e);
+      }
+    } else {
+      Visit(target, placed, style, viewport, use_depth + 1);
+    }
+    use_stack_.pop_back();
+  }
+
+  // Whether `ancestor` is `e` or holds it, found by walking up from `e`.
+  bool Contains(const XmlElement& ancestor, const XmlElement& e) const {
+    for (const XmlElement* p = &e; p != nullptr;) {
+      if (p == &ancestor) return true;
+      const auto up = parents_.find(p);
+      p = up == parents_.end() ? nullptr : up->second;
+    }
+    return false;
+  }
+
+  bool Points(const XmlElement& e, std::vector<double>& v) {
+    const std::string* text = e.Attribute("points");
+    if (text == nullptr) return false;
+    if (text->size() > limits_.max_path_data_bytes) {
+      Fail(e, "points longer than " + std::to_string(limits_.max_path_data_bytes) + " bytes");
+      return false;
+    }
+    if (!ReadNumberList(*text, v)) {
+      Warn(e, "points: an item is no number; the points before it are kept");
+    }
+    if (v.size() % 2 != 0) {
+      Warn(e, "points: an odd number of coordinates; the last one is dropped");
+      v.pop_back();
+    }
+    return true;
+  }
+
+  void Shape(const XmlElement& e, const Affine& map, const Style& style,
+             const Viewport& viewport) {
+    const bool filled = style.fill && !style.fill_opacity_zero && e.name != "line";
+    const bool stroked = style.stroke && !style.stroke_opacity_zero && style.stroke_width > 0;
+    if (!style.visible || (!filled && !stroked)) return;
+    if (doc_.painted.size() >= limits_.max_painted_elements) {
+      Fail(e, "more than " + std::to_string(limits_.max_painted_elements) +
+                  " painted elements (after expanding <use>)");
+      return;
+    }
+    PaintedElement out;
+    OutlineBuilder b(map, out.outline);
+    const std::string& n = e.name;
+    const double vw = viewport.width, vh = viewport.height, vd = Diagonal(viewport);
+    if (n == "path") {
+      const std::string* d = e.Attribute("d");
+      if (d == nullptr) return;
+      if (d->size() > limits_.max_path_data_bytes) {
+        Fail(e, "path data longer than " + std::to_string(limits_.max_path_data_bytes) +
+                    " bytes");
+        return;
+      }
+      const PathDataError error = ReadPathData(*d, b);
+      if (error.failed) {
+        Warn(e, "path data: " + error.what + " at byte " + std::to_string(error.offset + 1) +
+                    " of d; what comes before it is kept");
+      }
+    } else if (n == "rect") {
+      RectPath(e, b, vw, vh);
+    } else if (n == "circle" || n == "ellipse") {
+      const double cx = Length(e, "cx", vw), cy = Length(e, "cy", vh);
+      double rx = 0, ry = 0;
+      if (n == "circle") {
+        rx = ry = Length(e, "r", vd);
+      } else {
+        const std::string* rxs = e.Attribute("rx");
+        const std::string* rys = e.Attribute("ry");
+        const bool rx_auto = !rxs || Trim(*rxs) == "auto";
+        const bool ry_auto = !rys || Trim(*rys) == "auto";
+        rx = rx_auto ? 0 : Length(e, "rx", vw);
+        ry = ry_auto ? 0 : Length(e, "ry", vh);
+        if (rx_auto && !ry_auto) rx = ry;
+        if (ry_auto && !rx_auto) ry = rx;
+      }
+      if (rx > 0 && ry > 0) {
+        b.MoveTo({cx + rx, cy});
+        b.ArcTo(rx, ry, 0, false, true, {cx, cy + ry});
+        b.ArcTo(rx, ry, 0, false, true, {cx - rx, cy});
+        b.ArcTo(rx, ry, 0, false, true, {cx, cy - ry});
+        b.ArcTo(rx, ry, 0, false, true, {cx + rx, cy});
+        b.Close();
+      }
+    } else if (n == "line") {
+      b.MoveTo({Length(e, "x1", vw), Length(e, "y1", vh)});
+      b.LineTo({Length(e, "x2", vw), Length(e, "y2", vh)});
+    } else {  // polyline, polygon
+      std::vector<double> v;
+      if (!Points(e, v)) return;
+      for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        if (i == 0) {
+          b.MoveTo({v[0], v[1]});
+        } else {
+          b.LineTo({v[i], v[i + 1]});
+        }
+      }
+      if (n == "polygon") b.Close();
+    }
+    b.Finish();
+    segments_ += b.segment_count();
+    if (segments_ > limits_.max_segments) {
+      Fail(e, "more than " + std::to_string(limits_.max_segments) + " segments in all");
+      return;
+    }
+    if (out.outline.empty()) return;
+    out.filled = filled;
+    out.stroked = stroked;
+    out.nonzero = style.nonzero;
+    out.stroke_width = style.stroke_width * map.MeanScale();
+    out.name = n;
+    out.line = e.line;
+    out.column = e.column;
+    doc_.painted.push_back(std::move(out));
+  }
+
+  // SVG 2: rx and ry default to each other ("auto"), then are clamped to half the size.
+  void RectPath(const XmlElement& e, OutlineBuilder& b, double vw, double vh) {
+    const double x = Length(e, "x", vw), y = Length(e, "y", vh);
+    const double w = Length(e, "width", vw), h = Length(e, "height", vh);
+    if (w <= 0 || h <= 0) return;
+    const std::string* rxs = e.Attribute("rx");
+    const std::string* rys = e.Attribute("ry");
+    const bool rx_auto = !rxs || Trim(*rxs) == "auto";
+    const bool ry_auto = !rys || Trim(*rys) == "auto";
+    double rx = rx_auto ? 0 : std::max(0.0, Length(e, "rx", vw));
+    double ry = ry_auto ? 0 : std::max(0.0, Length(e, "ry", vh));
+    if (rx_auto && !ry_auto) rx = ry;
+    if (ry_auto && !rx_auto) ry = rx;
+    rx = std::min(rx, w / 2);
+    ry = std::min(ry, h / 2);
+    if (rx <= 0 || ry <= 0) {
+      b.MoveTo({x, y});
+      b.LineTo({x + w, y});
+      b.LineTo({x + w, y + h});
+      b.LineTo({x, y + h});
+      b.Close();
+      return;
+    }
+    b.MoveTo({x + rx, y});
+    if (x + w - rx > x + rx) b.LineTo({x + w - rx, y});
+    b.ArcTo(rx, ry, 0, false, true, {x + w, y + ry});
+    if (y + h - ry > y + ry) b.LineTo({x + w, y + h - ry});
+    b.ArcTo(rx, ry, 0, false, true, {x + w - rx, y + h});
+    if (x + rx < x + w - rx) b.LineTo({x + rx, y + h});
+    b.ArcTo(rx, ry, 0, false, true, {x, y + h - ry});
+    if (y + ry < y + h - ry) b.LineTo({x, y + ry});
+    b.ArcTo(rx, ry, 0, false, true, {x + rx, y});
+    b.Close();
+  }
+
+  const DocumentLimits& limits_;
+  Document& doc_;
+  std::unordered_map<std::string, const XmlElement*> ids_;
+  std::unordered_map<const XmlElement*, const XmlElement*> parents_;
+  std::vector<const XmlElement*> use_stack_;
+  std::size_t segments_ = 0;
+  std::size_t visits_ = 0;
+};
+
+}  // namespace
+
+Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits) {
+  Document doc;
+  Interpreter(limits, doc).Run(root);
+  if (doc.failed) {
+    doc.painted.clear();
+  }
+  return doc;
+}
+
+}  // namespace pathinc::svgimport

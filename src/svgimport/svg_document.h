@@ -1,0 +1,64 @@
+// The SVG interpretation: an XML element tree into the painted elements of the icon, each as
+// an outline in the coordinates of the root's viewBox, with `use`, styles, transforms and
+// nested viewports resolved. Everything that is not geometry is reported by element and line.
+//
+//   <svg viewBox="0 0 24 24"><circle cx="12" cy="12" r="10"/></svg>
+//     -> frame (0,0,24,24); one filled element, four circular arcs
+//   <svg viewBox="0 0 24 24" fill="none" stroke="black"><path d="M4 4L20 20"/></svg>
+//     -> one stroke-only element, stroke width 1
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "svgimport/geometry.h"
+#include "svgimport/xml_tree.h"
+
+namespace pathinc::svgimport {
+
+struct Diagnostic {
+  std::int32_t line = 0;    // 0 when the whole file is meant
+  std::int32_t column = 0;
+  std::string message;
+};
+
+struct PaintedElement {
+  Outline outline;
+  bool filled = false;
+  bool stroked = false;
+  bool nonzero = true;        // fill rule
+  double stroke_width = 0.0;  // in root units (the element's width times its mean scale)
+  std::string name;           // element name, e.g. "path"
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+};
+
+struct Frame {
+  bool present = false;
+  double x = 0, y = 0, width = 0, height = 0;
+  std::string text;  // how the file gave it, e.g. "viewBox 0 0 24 24"
+};
+
+struct DocumentLimits {
+  std::int32_t max_use_depth = 32;             // `use` inside `use` inside ...
+  std::size_t max_painted_elements = 100000;   // after `use` expansion
+  std::size_t max_visits = 1000000;            // elements walked, after `use` expansion
+  std::size_t max_segments = 500000;           // in all outlines together
+  std::size_t max_path_data_bytes = std::size_t{1} << 20;  // one "d" or "points"
+};
+
+struct Document {
+  std::vector<PaintedElement> painted;
+  std::vector<Diagnostic> warnings;
+  Frame frame;
+  bool failed = false;  // a limit was passed: nothing is usable
+  Diagnostic error;
+};
+
+extern const char kSvgNamespace[];
+extern const char kXlinkNamespace[];
+
+Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits = {});
+
+}  // namespace pathinc::svgimport

@@ -1,0 +1,135 @@
+#include "svgimport/svg_folder.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "driver/host_files.h"
+
+namespace pathinc::svgimport {
+namespace {
+
+constexpr std::string_view kSvgSuffix = ".svg";
+
+enum class ReadOutcome { kRead, kMissing, kTooLarge, kFailed };
+
+// The whole file, at most `limit` bytes.
+ReadOutcome ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadOutcome::kMissing;
+  bytes.clear();
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > limit) return ReadOutcome::kTooLarge;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return in.bad() ? ReadOutcome::kFailed : ReadOutcome::kRead;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FileDiagnostic::Text() const {
+  std::string text = file;
+  if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
+  text += severity == Severity::kError ? ": error: " : ": warning: ";
+  text += message;
+  return text;
+}
+
+std::string TxtNameForSvg(std::string_view svg_name) {
+  std::string name(svg_name.substr(0, svg_name.size() - kSvgSuffix.size()));
+  for (char& c : name) {
+    if (c == '.') c = '_';
+  }
+  return name + ".txt";
+}
+
+FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink) {
+  FolderImportSummary summary;
+  std::set<std::string> written;  // upper-cased .txt names written in this run
+  InputSearch search(kSvgSuffix);
+  std::string name;
+  std::string bytes;
+  std::string existing;
+  while (search.Next(name)) {
+    ++summary.svg_files;
+    const std::string svg_path = InputFilePath(name);
+    const auto report = [&](FileDiagnostic::Severity severity, std::int32_t line,
+                            std::int32_t column, std::string message) {
+      if (severity == FileDiagnostic::Severity::kWarning) ++summary.warnings;
+      sink(FileDiagnostic{severity, svg_path, line, column, std::move(message)});
+    };
+    const std::string txt_name = TxtNameForSvg(name);
+    const std::string txt_path = InputFilePath(txt_name);
+    if (written.count(Upper(txt_name)) != 0) {
+      ++summary.passed_over;
+      report(FileDiagnostic::Severity::kWarning, 0, 0,
+             "passed over: " + txt_path + " was written from another SVG in this run");
+      continue;
+    }
+    switch (ReadWholeFile(txt_path, options.xml.max_file_bytes, existing)) {
+      case ReadOutcome::kMissing:
+        break;
+      case ReadOutcome::kRead:
+        if (existing.find(kReplaceNote) != std::string::npos) break;
+        [[fallthrough]];
+      case ReadOutcome::kTooLarge:
+      case ReadOutcome::kFailed:
+        ++summary.passed_over;
+        report(FileDiagnostic::Severity::kWarning, 0, 0,
+               "passed over: " + txt_path +
+                   " was not written by the import and is never replaced");
+        continue;
+    }
+    const ReadOutcome read = ReadWholeFile(svg_path, options.xml.max_file_bytes, bytes);
+    if (read != ReadOutcome::kRead) {
+      ++summary.failed;
+      report(FileDiagnostic::Severity::kError, 0, 0,
+             read == ReadOutcome::kTooLarge
+                 ? "cannot be imported: larger than " +
+                       std::to_string(options.xml.max_file_bytes) + " bytes"
+                 : "cannot be imported: the file cannot be read");
+      continue;
+    }
+    const SvgImport result = ImportSvgText(bytes, name, options);
+    for (const Diagnostic& w : result.warnings) {
+      report(FileDiagnostic::Severity::kWarning, w.line, w.column, w.message);
+    }
+    if (!result.ok) {
+      ++summary.failed;
+      report(FileDiagnostic::Severity::kError, result.error.line, result.error.column,
+             "cannot be imported: " + result.error.message);
+      continue;
+    }
+    if (!WriteWholeFile(txt_path, result.text)) {
+      ++summary.failed;
+      report(FileDiagnostic::Severity::kError, 0, 0, "cannot write " + txt_path);
+      continue;
+    }
+    written.insert(Upper(txt_name));
+    ++summary.imported;
+  }
+  return summary;
+}
+
+}  // namespace pathinc::svgimport

@@ -1,0 +1,315 @@
+#include "svgimport/svg_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "svgimport/xml_tree.h"
+
+namespace pathinc::svgimport {
+
+const char kReplaceNote[] =
+    "# Written by pathinc --import-svg: the next import replaces this file.";
+
+namespace {
+
+struct Box {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
+  double x1 = -std::numeric_limits<double>::infinity(), y1 = x1;
+  void Add(Point p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  bool empty() const { return !(x1 >= x0 && y1 >= y0); }
+  double larger_side() const { return empty() ? 0.0 : std::max(x1 - x0, y1 - y0); }
+};
+
+class PathText {
+ public:
+  void Token(std::string_view t) {
+    if (!text_.empty()) text_ += ' ';
+    text_ += t;
+  }
+  void Number(double v) {
+    if (!std::isfinite(static_cast<float>(v))) out_of_range_ = true;
+    Token(FloatText(v));
+  }
+  // A coordinate that no 32-bit float can hold was written.
+  bool out_of_range() const { return out_of_range_; }
+  void At(Point p) {
+    Number(p.x);
+    Number(p.y);
+  }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+  bool out_of_range_ = false;
+};
+
+void WriteSegment(PathText& out, const Segment& s) {
+  switch (s.kind) {
+    case SegmentKind::kLine:
+      out.Token("L");
+      break;
+    case SegmentKind::kQuadratic:
+      out.Token("Q");
+      out.At(s.c1);
+      break;
+    case SegmentKind::kCubic:
+      out.Token("C");
+      out.At(s.c1);
+      out.At(s.c2);
+      break;
+    case SegmentKind::kArc:
+      out.Token("A");
+      out.Number(s.radius);
+      out.Token("0");
+      out.Token(s.large ? "1" : "0");
+      out.Token(s.sweep ? "0" : "1");  // the dialect's sweep flag is the reverse of SVG's
+      break;
+  }
+  out.At(s.end);
+}
+
+// An open subpath of a stroke-only element is written forward and back along itself, so that
+// the segment that closes the figure has zero length.
+void WriteSubpath(PathText& out, const Subpath& subpath, bool retrace_open) {
+  out.Token("M");
+  out.At(subpath.start);
+  for (const Segment& s : subpath.segments) WriteSegment(out, s);
+  if (retrace_open && !subpath.closed) {
+    for (std::size_t i = subpath.segments.size(); i-- > 0;) {
+      const Point from = i == 0 ? subpath.start : subpath.segments[i - 1].end;
+      WriteSegment(out, Reversed(subpath.segments[i], from));
+    }
+  }
+  out.Token("Z");
+}
+
+std::vector<std::vector<Point>> Polygons(const Outline& outline) {
+  std::vector<std::vector<Point>> polygons;
+  for (const Subpath& subpath : outline) {
+    std::vector<Point> points{subpath.start};
+    Point from = subpath.start;
+    for (const Segment& s : subpath.segments) {
+      Flatten(s, from, points);
+      from = s.end;
+    }
+    polygons.push_back(std::move(points));
+  }
+  return polygons;
+}
+
+struct Crossing {
+  double x;
+  int direction;
+  std::size_t element;
+};
+
+// Does filling each element by its own rule (as SVG paints them, one over the other) differ
+// from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
+// each of a few hundred horizontal lines through the flattened outlines; differences narrower than
+// `tolerance` are not counted. Gives the index of an element at a difference, or -1.
+long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
+                        double tolerance) {
+  struct Edge {
+    Point a, b;
+    std::size_t element;
+  };
+  std::vector<Edge> edges;
+  for (std::size_t k = 0; k < filled.size(); ++k) {
+    for (const auto& polygon : Polygons(filled[k]->outline)) {
+      for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (a.y != b.y) edges.push_back({a, b, k});
+      }
+    }
+  }
+  // 512 lines, fewer for very large drawings so that the work stays near 5e7 edge tests.
+  const int rows = static_cast<int>(
+      std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
+  std::vector<Crossing> crossings;
+  std::vector<int> winding(filled.size());
+  for (int r = 0; r < rows; ++r) {
+    const double y = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+    crossings.clear();
+    for (const Edge& e : edges) {
+      const bool down = e.a.y <= y && y < e.b.y;
+      const bool up = e.b.y <= y && y < e.a.y;
+      if (!down && !up) continue;
+      const double t = (y - e.a.y) / (e.b.y - e.a.y);
+      crossings.push_back({e.a.x + t * (e.b.x - e.a.x), down ? 1 : -1, e.element});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
+    std::fill(winding.begin(), winding.end(), 0);
+    std::size_t inside = 0;  // elements that SVG fills here
+    int parity = 0;
+    const auto fills = [&](std::size_t k) {
+      return filled[k]->nonzero ? winding[k] != 0 : (winding[k] & 1) != 0;
+    };
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      const std::size_t k = crossings[i].element;
+      const bool before = fills(k);
+      winding[k] += crossings[i].direction;
+      const bool after = fills(k);
+      if (before != after) inside = after ? inside + 1 : inside - 1;
+      parity ^= 1;
+      if (crossings[i + 1].x - crossings[i].x > tolerance && (inside > 0) != (parity != 0)) {
+        return static_cast<long>(k);
+      }
+    }
+  }
+  return -1;
+}
+
+// At most `most` warnings, and one that counts the rest.
+void CapWarnings(std::vector<Diagnostic>& warnings, std::size_t most) {
+  if (warnings.size() <= most) return;
+  const std::size_t more = warnings.size() - most;
+  warnings.resize(most);
+  warnings.push_back({0, 0, std::to_string(more) + " more warnings not shown"});
+}
+
+std::string PositionText(const Diagnostic& d) {
+  if (d.line <= 0) return "";
+  return "line " + std::to_string(d.line) + ", column " + std::to_string(d.column) + ": ";
+}
+
+}  // namespace
+
+std::string FloatText(double value) {
+  float f = static_cast<float>(value);
+  if (f == 0.0f) return "0";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+  return std::string(buffer, result.ptr);
+}
+
+SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
+                        const ImportOptions& options) {
+  SvgImport result;
+  result.source = source_name;
+  const XmlDocument xml = ReadXml(bytes, options.xml);
+  if (!xml.root) {
+    result.error = {xml.error_line, xml.error_column, xml.error};
+    return result;
+  }
+  Document doc = InterpretSvg(*xml.root, options.document);
+  result.frame = doc.frame;
+  result.warnings = std::move(doc.warnings);
+  if (doc.failed) {
+    CapWarnings(result.warnings, options.max_warnings);
+    result.error = doc.error;
+    return result;
+  }
+  if (doc.painted.empty()) {
+    CapWarnings(result.warnings, options.max_warnings);
+    result.error = {xml.root->line, xml.root->column, "nothing drawable: no painted geometry"};
+    return result;
+  }
+
+  // The size of the unit box in root units: the frame's larger side, or the drawing's.
+  Box drawing;
+  for (const PaintedElement& e : doc.painted) {
+    for (const auto& polygon : Polygons(e.outline)) {
+      for (Point p : polygon) drawing.Add(p);
+    }
+  }
+  const bool framed = doc.frame.present && !options.tight;
+  const double unit = framed ? std::max(doc.frame.width, doc.frame.height) : drawing.larger_side();
+
+  PathText out;
+  if (framed) {
+    for (Point corner : {Point{doc.frame.x, doc.frame.y},
+                         Point{doc.frame.x + doc.frame.width, doc.frame.y + doc.frame.height}}) {
+      out.Token("M");
+      out.At(corner);
+      out.Token("L");
+      out.At(corner);
+      out.Token("Z");
+    }
+  }
+  const PaintedElement* first_filled = nullptr;
+  const PaintedElement* first_stroked = nullptr;
+  std::vector<const PaintedElement*> filled;
+  std::vector<std::string> widths_told;
+  int rule_written = -1;
+  for (const PaintedElement& e : doc.painted) {
+    const bool stroke_only = e.stroked && !e.filled;
+    if (e.filled) {
+      filled.push_back(&e);
+      if (!first_filled) first_filled = &e;
+      if (rule_written != (e.nonzero ? 1 : 0)) {
+        rule_written = e.nonzero ? 1 : 0;
+        out.Token(e.nonzero ? "F1" : "F0");
+      }
+      if (e.stroked) {
+        result.warnings.push_back(
+            {e.line, e.column,
+             "<" + e.name + "> is filled and stroked: only its fill is imported"});
+      }
+    } else if (stroke_only) {
+      if (!first_stroked) first_stroked = &e;
+      const std::string width = unit > 0 ? FloatText(e.stroke_width / unit) : "?";
+      if (std::find(widths_told.begin(), widths_told.end(), width) == widths_told.end()) {
+        widths_told.push_back(width);
+        result.warnings.push_back(
+            {e.line, e.column,
+             "stroke-only <" + e.name + "> imported as its outline (stroke width " + width +
+                 " of the unit box): draw the figure hollow (isHollow, DrawGeometry)"});
+      }
+    }
+    for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
+  }
+  if (out.out_of_range()) {
+    CapWarnings(result.warnings, options.max_warnings);
+    result.error = {xml.root->line, xml.root->column,
+                    "coordinates beyond the range of 32-bit floating-point numbers"};
+    return result;
+  }
+  if (first_filled && first_stroked) {
+    result.warnings.push_back(
+        {first_stroked->line, first_stroked->column,
+         "the icon mixes filled and stroke-only elements; one figure is either filled or "
+         "drawn hollow"});
+  }
+  if (!filled.empty() && !drawing.empty()) {
+    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side());
+    if (k >= 0) {
+      result.warnings.push_back(
+          {filled[k]->line, filled[k]->column,
+           "filling by the SVG's rules (nonzero, elements painted one over the other) and "
+           "even-odd, as Direct2D fills the figure, differ"});
+    }
+  }
+  std::stable_sort(result.warnings.begin(), result.warnings.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  CapWarnings(result.warnings, options.max_warnings);
+
+  result.ok = true;
+  result.path_data = std::move(out.text());
+  std::string& text = result.text;
+  text = result.path_data;
+  text += "\r\n# Imported from ";
+  text += source_name;
+  text += doc.frame.present ? " (" + doc.frame.text + ")" : " (no viewBox)";
+  if (options.tight) text += ", without its frame";
+  text += ".\r\n";
+  for (const Diagnostic& w : result.warnings) {
+    text += "# warning: " + PositionText(w) + w.message + "\r\n";
+  }
+  text += kReplaceNote;
+  text += "\r\n";
+  return result;
+}
+
+}  // namespace pathinc::svgimport

@@ -1,0 +1,225 @@
+#include "svgimport/svg_document.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "svgimport/svg_test_support.h"
+
+namespace pathinc::svgimport {
+namespace {
+
+using testing::HasWarning;
+using testing::Svg;
+using testing::Tight;
+
+struct ShapeCase {
+  const char* name;
+  const char* body;
+  const char* expected;  // tight path data
+};
+
+const ShapeCase kShapes[] = {
+    {"rect", R"x(<rect x="1" y="2" width="10" height="5"/>)x",
+     "F1 M 1 2 L 11 2 L 11 7 L 1 7 Z"},
+    {"rect rx alone sets ry", R"x(<rect width="10" height="6" rx="2"/>)x",
+     "F1 M 2 0 L 8 0 A 2 0 0 0 10 2 L 10 4 A 2 0 0 0 8 6 L 2 6 A 2 0 0 0 0 4 L 0 2 A 2 0 0 0 2 0 Z"},
+    {"rect ry alone sets rx", R"x(<rect width="10" height="6" ry="2"/>)x",
+     "F1 M 2 0 L 8 0 A 2 0 0 0 10 2 L 10 4 A 2 0 0 0 8 6 L 2 6 A 2 0 0 0 0 4 L 0 2 A 2 0 0 0 2 0 Z"},
+    {"rect radii clamped to half the sides", R"x(<rect width="10" height="4" rx="20"/>)x",
+     nullptr},  // checked below: ellipse corners of 5 by 2, no straight sides
+    {"rect without size draws nothing", R"x(<rect width="0" height="4"/><rect width="1" height="1"/>)x",
+     "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
+    {"rect in percent", R"x(<rect width="10%" height="5%"/>)x", "F1 M 0 0 L 10 0 L 10 5 L 0 5 Z"},
+    {"circle", R"x(<circle cx="5" cy="5" r="5"/>)x",
+     "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
+    {"ellipse with one radius is a circle", R"x(<ellipse cx="5" cy="5" rx="5"/>)x",
+     "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
+    {"circle of radius 0 draws nothing", R"x(<circle r="0"/><rect width="1" height="1"/>)x",
+     "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
+    {"polygon", R"x(<polygon points="0,0 10,0 5,8"/>)x", "F1 M 0 0 L 10 0 L 5 8 Z"},
+    {"filled polyline", R"x(<polyline points="0 0 10 0 5 8"/>)x", "F1 M 0 0 L 10 0 L 5 8 Z"},
+    {"stroked line runs there and back", R"x(<line x1="1" y1="1" x2="9" y2="5" stroke="red"/>)x",
+     "M 1 1 L 9 5 L 1 1 Z"},
+    {"filled line draws nothing", R"x(<line x2="9" y2="5"/><rect width="1" height="1"/>)x",
+     "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
+    {"stroked open path retraced", R"x(<path d="M0 0 L5 0 Q8 0 8 3 C8 5 6 7 4 7" fill="none" stroke="#000"/>)x",
+     "M 0 0 L 5 0 Q 8 0 8 3 C 8 5 6 7 4 7 C 6 7 8 5 8 3 Q 8 0 5 0 L 0 0 Z"},
+    {"stroked closed path not retraced", R"x(<path d="M0 0 L5 0 L5 5 Z" fill="none" stroke="#000"/>)x",
+     "M 0 0 L 5 0 L 5 5 Z"},
+    {"stroked arc retraced with the sweep reversed", R"x(<path d="M0 0 A5 5 0 0 1 10 0" fill="none" stroke="#000"/>)x",
+     "M 0 0 A 5 0 0 0 10 0 A 5 0 0 1 0 0 Z"},
+    {"evenodd written as F0", R"x(<path fill-rule="evenodd" d="M0 0 L1 0 L1 1Z"/>)x",
+     "F0 M 0 0 L 1 0 L 1 1 Z"},
+    {"fill rule written when it changes",
+     R"x(<path d="M0 0 L1 0 L1 1Z"/><path d="M2 0 L3 0 L3 1Z"/><path fill-rule="evenodd" d="M4 0 L5 0 L5 1Z"/>)x",
+     "F1 M 0 0 L 1 0 L 1 1 Z M 2 0 L 3 0 L 3 1 Z F0 M 4 0 L 5 0 L 5 1 Z"},
+};
+
+TEST(Shapes, WriteTheirPathEquivalents) {
+  for (const ShapeCase& c : kShapes) {
+    if (c.expected) {
+      EXPECT_EQ(Tight(c.body), c.expected) << c.name;
+    }
+  }
+}
+
+TEST(Shapes, RectRadiiClampToHalfTheSides) {
+  const std::string d = Tight(R"x(<rect width="10" height="4" rx="20"/>)x");
+  EXPECT_EQ(d.find('L'), std::string::npos) << d;  // no straight side is left
+  EXPECT_EQ(d.rfind("F1 M 5 0 C", 0), 0u) << d;   // ellipse corners, 5 by 2: cubics
+}
+
+struct PaintCase {
+  const char* name;
+  const char* body;
+  int painted;  // elements imported
+};
+
+const PaintCase kPaint[] = {
+    {"display none", R"x(<rect width="1" height="1" display="none"/>)x", 0},
+    {"display none in style", R"x(<g style="display: none"><rect width="1" height="1"/></g>)x", 0},
+    {"hidden group, visible child",
+     R"x(<g visibility="hidden"><rect width="1" height="1"/><rect width="2" height="2" visibility="visible"/></g>)x",
+     1},
+    {"opacity 0", R"x(<rect width="1" height="1" opacity="0"/>)x", 0},
+    {"fill none, no stroke", R"x(<rect width="1" height="1" fill="none"/>)x", 0},
+    {"fill transparent", R"x(<rect width="1" height="1" fill="transparent"/>)x", 0},
+    {"fill-opacity 0", R"x(<rect width="1" height="1" fill-opacity="0"/>)x", 0},
+    {"stroke width 0", R"x(<rect width="1" height="1" fill="none" stroke="red" stroke-width="0"/>)x", 0},
+    {"gradient fill paints", R"x(<rect width="1" height="1" fill="url(#g)"/>)x", 1},
+    {"style overrides the attribute", R"x(<rect width="1" height="1" fill="red" style="fill:none"/>)x", 0},
+    {"style !important", R"x(<rect width="1" height="1" style="fill:none !important"/>)x", 0},
+    {"inherit", R"x(<g fill="none"><rect width="1" height="1" fill="inherit"/></g>)x", 0},
+    {"fill inherited", R"x(<g fill="none"><rect width="1" height="1"/></g>)x", 0},
+    {"defs not drawn", R"x(<defs><rect width="1" height="1"/></defs>)x", 0},
+    {"symbol not drawn", R"x(<symbol><rect width="1" height="1"/></symbol>)x", 0},
+    {"foreign namespace not drawn",
+     R"x(<x:rect xmlns:x="urn:other" width="1" height="1"/>)x", 0},
+};
+
+TEST(Painting, DecidesWhatIsImported) {
+  for (const PaintCase& c : kPaint) {
+    const auto xml = ReadXml(Svg(c.body));
+    ASSERT_TRUE(xml.root) << c.name;
+    const Document doc = InterpretSvg(*xml.root);
+    EXPECT_EQ(static_cast<int>(doc.painted.size()), c.painted) << c.name;
+  }
+}
+
+TEST(Use, PlacesTheReferencedElement) {
+  EXPECT_EQ(Tight(R"x(<defs><rect id="r" width="2" height="2"/></defs>
+                       <use href="#r" x="10" y="20"/>)x"),
+            "F1 M 10 20 L 12 20 L 12 22 L 10 22 Z");
+  EXPECT_EQ(Tight(R"x(<defs><rect id="r" width="2" height="2"/></defs>
+                       <use xmlns:xlink="http://www.w3.org/1999/xlink" xlink:href="#r"
+                            transform="scale(2)" x="1"/>)x"),
+            "F1 M 2 0 L 6 0 L 6 4 L 2 4 Z");
+}
+
+TEST(Use, SymbolFitsItsViewBoxIntoTheUseSize) {
+  EXPECT_EQ(Tight(R"x(<symbol id="s" viewBox="0 0 10 10"><rect width="10" height="10"/></symbol>
+                       <use href="#s" x="5" y="5" width="20" height="20"/>)x"),
+            "F1 M 5 5 L 25 5 L 25 25 L 5 25 Z");
+}
+
+TEST(Use, StyleComesFromTheUseElement) {
+  EXPECT_EQ(Tight(R"x(<defs><rect id="r" width="2" height="2"/></defs>
+                       <use href="#r" fill="none" stroke="red"/><rect width="1" height="1"/>)x"),
+            "M 0 0 L 2 0 L 2 2 L 0 2 Z F1 M 0 0 L 1 0 L 1 1 L 0 1 Z");
+}
+
+TEST(NestedSvg, MapsItsViewBox) {
+  EXPECT_EQ(Tight(R"x(<svg x="10" y="10" width="20" height="40" viewBox="0 0 1 1">
+                         <rect width="1" height="1"/></svg>)x"),
+            "F1 M 10 20 L 30 20 L 30 40 L 10 40 Z");  // meet, centred
+  EXPECT_EQ(Tight(R"x(<svg width="20" height="40" viewBox="0 0 1 1" preserveAspectRatio="none">
+                         <rect width="1" height="1"/></svg>)x"),
+            "F1 M 0 0 L 20 0 L 20 40 L 0 40 Z");
+  EXPECT_EQ(Tight(R"x(<svg width="20" height="40" viewBox="0 0 1 1" preserveAspectRatio="xMinYMax slice">
+                         <rect width="1" height="1"/></svg>)x"),
+            "F1 M 0 0 L 40 0 L 40 40 L 0 40 Z");
+}
+
+struct UseFault {
+  const char* name;
+  const char* body;
+  const char* warning;
+};
+
+const UseFault kUseFaults[] = {
+    {"missing id", R"x(<use href="#nope"/><rect width="1" height="1"/>)x", "no element has that id"},
+    {"outside reference", R"x(<use href="other.svg#a"/><rect width="1" height="1"/>)x",
+     "only references within the file"},
+    {"no href", R"x(<use/><rect width="1" height="1"/>)x", "without href"},
+    {"itself", R"x(<use id="u" href="#u"/><rect width="1" height="1"/>)x", "refers to itself"},
+    {"its ancestor", R"x(<g id="g"><use href="#g"/><rect width="1" height="1"/></g>)x",
+     "its own ancestor"},
+    {"a cycle", R"x(<defs><g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g></defs>
+                   <use href="#a"/><rect width="1" height="1"/>)x",
+     "refers to itself"},
+};
+
+TEST(Use, FaultsAreWarnedAndDrawNothing) {
+  for (const UseFault& c : kUseFaults) {
+    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    EXPECT_TRUE(r.ok) << c.name;
+    EXPECT_TRUE(HasWarning(r, c.warning)) << c.name;
+  }
+}
+
+TEST(Use, DeepChainsAreRefused) {
+  std::string body = R"x(<rect id="u0" width="1" height="1"/>)x";
+  for (int i = 1; i <= 40; ++i) {
+    body += "<use id=\"u" + std::to_string(i) + "\" href=\"#u" + std::to_string(i - 1) + "\"/>";
+  }
+  const auto r = ImportSvgText(Svg("<defs>" + body + "</defs><use href=\"#u40\"/>"), "t.svg");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("nested deeper"), std::string::npos) << r.error.message;
+}
+
+TEST(Use, ExponentialExpansionIsRefusedQuickly) {
+  // Each level uses the one below ten times: 10^12 elements if expanded.
+  std::string body = R"x(<g id="l0"><rect width="1" height="1"/></g>)x";
+  for (int level = 1; level <= 12; ++level) {
+    body += "<g id=\"l" + std::to_string(level) + "\">";
+    for (int k = 0; k < 10; ++k) body += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+    body += "</g>";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = ImportSvgText(Svg("<defs>" + body + "</defs><use href=\"#l12\"/>"), "t.svg");
+  EXPECT_FALSE(r.ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(NotGeometry, EachElementIsWarnedWithItsPlace) {
+  const auto r = ImportSvgText(Svg(R"x(
+<text>Hi</text>
+  <image/><clipPath/><mask/><filter/><marker/><pattern/><style/><foreignObject/><animate/><set/>
+<rect width="1" height="1"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.warnings.size(), 11u);
+  EXPECT_EQ(r.warnings[0].line, 2);
+  EXPECT_EQ(r.warnings[0].column, 1);
+  EXPECT_NE(r.warnings[0].message.find("<text>"), std::string::npos);
+  EXPECT_EQ(r.warnings[1].line, 3);
+  EXPECT_EQ(r.warnings[1].column, 3);
+  for (const char* name : {"<image>", "<clipPath>", "<mask>", "<filter>", "<marker>",
+                           "<pattern>", "<style>", "<foreignObject>", "<animate>", "<set>"}) {
+    EXPECT_TRUE(HasWarning(r, name)) << name;
+  }
+}
+
+TEST(NotGeometry, TitlesGradientsAndMetadataAreQuiet) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<title>t</title><desc>d</desc><metadata/><linearGradient><stop/></linearGradient>
+              <rect width="1" height="1"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+}  // namespace
+}  // namespace pathinc::svgimport

@@ -1,0 +1,240 @@
+#include "svgimport/svg_import.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "d2d/d2d_helper.h"
+#include "pathdata/path_builder.h"
+#include "svgimport/svg_test_support.h"
+
+namespace pathinc::svgimport {
+namespace {
+
+using testing::HasWarning;
+using testing::Svg;
+using testing::Tight;
+
+TEST(FloatText, ShortestRoundTripOfAFloat) {
+  const std::pair<double, const char*> cases[] = {
+      {0.1, "0.1"},        {-0.0, "0"},          {1e-7, "1e-07"},     {12345678, "12345678"},
+      {2.5, "2.5"},        {-3.75, "-3.75"},     {1.0 / 3, "0.33333334"}, {1e30, "1e+30"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(FloatText(value), text) << value;
+}
+
+// Every token of the path data is a command, F0/F1, or a number that reads back as the float
+// it came from: blanks separate everything, no "-" joins two numbers.
+void ExpectCleanTokens(const std::string& data) {
+  std::istringstream in(data);
+  std::string token;
+  while (in >> token) {
+    if (token.size() == 1 && std::string("MLCQAZ").find(token) != std::string::npos) continue;
+    if (token == "F0" || token == "F1") continue;
+    float value = 0;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
+    EXPECT_TRUE(r.ec == std::errc() && r.ptr == token.data() + token.size()) << token;
+    EXPECT_EQ(token, FloatText(value)) << token;
+  }
+}
+
+TEST(Writer, TokensAreSeparatedAndShortest) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M-1-2-3-4L.1.2 1e-3-5e-3" stroke="red" fill="none"/>
+             <circle cx="-3.3" cy="-7.7" r="0.123456789" transform="skewX(-13)"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  ExpectCleanTokens(r.path_data);
+}
+
+TEST(Frame, TwoFiguresThatDrawNothingAtTheViewBoxCorners) {
+  const auto r = ImportSvgText(Svg(R"x(<rect x="2" y="2" width="1" height="1"/>)x",
+                                   R"x(viewBox="-4 -2 24 16")x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.path_data.rfind("M -4 -2 L -4 -2 Z M 20 14 L 20 14 Z F1 M 2 2", 0), 0u)
+      << r.path_data;
+  EXPECT_TRUE(r.frame.present);
+  EXPECT_EQ(r.frame.text, "viewBox -4 -2 24 16");
+}
+
+TEST(Frame, WidthAndHeightWithoutViewBox) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="1" height="1"/>)x",
+                                   R"x(width="32px" height="16")x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.path_data.rfind("M 0 0 L 0 0 Z M 32 16 L 32 16 Z F1", 0), 0u) << r.path_data;
+}
+
+TEST(Frame, NoneGivenIsWarned) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="1" height="1"/>)x", ""), "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "without a frame"));
+  EXPECT_EQ(r.path_data, "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z");
+}
+
+// The bounds that the program measures are those of the frame; tight, those of the drawing.
+TEST(Frame, DecidesTheBoundsTheProgramMeasures) {
+  const std::string svg =
+      Svg(R"x(<circle cx="30" cy="40" r="10"/>)x", R"x(viewBox="0 0 100 100")x");
+  const auto measure = [](const std::string& data) {
+    ComPtr<ID2D1Factory> factory;
+    EXPECT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory), S_OK);
+    ComPtr<ID2D1PathGeometry> geometry;
+    EXPECT_EQ(SvgToPath(geometry, factory, data, 0, 0, 0), -1);
+    D2D1_RECT_F bounds{};
+    D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
+    geometry->GetBounds(&identity, &bounds);
+    return bounds;
+  };
+  const D2D1_RECT_F framed = measure(ImportSvgText(svg, "t.svg").path_data);
+  EXPECT_EQ(framed.left, 0);
+  EXPECT_EQ(framed.top, 0);
+  EXPECT_EQ(framed.right, 100);
+  EXPECT_EQ(framed.bottom, 100);
+  ImportOptions tight;
+  tight.tight = true;
+  const D2D1_RECT_F drawn = measure(ImportSvgText(svg, "t.svg", tight).path_data);
+  EXPECT_FLOAT_EQ(drawn.left, 20);
+  EXPECT_FLOAT_EQ(drawn.top, 30);
+  EXPECT_FLOAT_EQ(drawn.right, 40);
+  EXPECT_FLOAT_EQ(drawn.bottom, 50);
+}
+
+struct RuleCase {
+  const char* name;
+  const char* body;
+  bool differs;
+};
+
+const RuleCase kRules[] = {
+    {"nonzero, inner square the same way round",
+     R"x(<path d="M0 0 H10 V10 H0 Z M3 3 H7 V7 H3 Z"/>)x", true},
+    {"nonzero, inner square the other way round",
+     R"x(<path d="M0 0 H10 V10 H0 Z M3 3 V7 H7 V3 Z"/>)x", false},
+    {"evenodd hole", R"x(<path fill-rule="evenodd" d="M0 0 H10 V10 H0 Z M3 3 H7 V7 H3 Z"/>)x",
+     false},
+    {"two overlapping elements", R"x(<rect width="10" height="10"/><rect x="5" width="10" height="10"/>)x",
+     true},
+    {"two touching elements", R"x(<rect width="10" height="10"/><rect x="10" width="10" height="10"/>)x",
+     false},
+    {"a self-crossing star", R"x(<polygon points="50,0 79,90 2,35 98,35 21,90"/>)x", true},
+    {"the same star even-odd", R"x(<polygon fill-rule="evenodd" points="50,0 79,90 2,35 98,35 21,90"/>)x",
+     false},
+    {"two circles, the ring of bootstrap's icons",
+     R"x(<path d="M8 15A7 7 0 1 1 8 1a7 7 0 0 1 0 14m0 1A8 8 0 1 0 8 0a8 8 0 0 0 0 16"/>)x", false},
+};
+
+TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
+  for (const RuleCase& c : kRules) {
+    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(HasWarning(r, "even-odd"), c.differs) << c.name;
+  }
+}
+
+TEST(Strokes, WidthIsGivenInUnitsOfTheUnitBox) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<g fill="none" stroke="red" stroke-width="2"><path d="M0 0 L10 10"/>
+              <path d="M0 10 L10 0" transform="scale(2)"/></g>)x",
+          R"x(viewBox="0 0 24 24")x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "stroke width 0.083333336 of the unit box"));
+  EXPECT_TRUE(HasWarning(r, "stroke width 0.16666667 of the unit box"));
+  EXPECT_FALSE(HasWarning(r, "mixes"));
+}
+
+TEST(Strokes, MixingFilledAndStrokedIsWarned) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<rect width="5" height="5"/><path d="M0 0 L10 10" stroke="red" fill="none"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "mixes filled and stroke-only"));
+}
+
+TEST(Strokes, FilledAndStrokedKeepsTheFill) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="5" height="5" stroke="red"/>)x"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "only its fill"));
+}
+
+TEST(TextFile, FirstLineThenNotes) {
+  const auto r = ImportSvgText(
+      Svg("\n<text/>\n<rect width=\"1\" height=\"1\"/>", R"x(viewBox="0 0 10 10")x"),
+      "star.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.text,
+            "M 0 0 L 0 0 Z M 10 10 L 10 10 Z F1 M 0 0 L 1 0 L 1 1 L 0 1 Z\r\n"
+            "# Imported from star.svg (viewBox 0 0 10 10).\r\n"
+            "# warning: line 2, column 1: <text> passed over: text is not imported\r\n" +
+                std::string(kReplaceNote) + "\r\n");
+}
+
+TEST(Refused, NothingDrawableOrNotSvg) {
+  const std::pair<std::string, const char*> cases[] = {
+      {Svg(""), "nothing drawable"},
+      {Svg(R"x(<rect width="1" height="1" fill="none"/>)x"), "nothing drawable"},
+      {"<html/>", "not <svg>"},
+      {"{\"json\": 1}", "not well-formed"},
+  };
+  for (const auto& [text, part] : cases) {
+    const auto r = ImportSvgText(text, "t.svg");
+    EXPECT_FALSE(r.ok) << text;
+    EXPECT_NE(r.error.message.find(part), std::string::npos) << r.error.message;
+    EXPECT_TRUE(r.text.empty());
+  }
+}
+
+TEST(Refused, OversizedPathData) {
+  ImportOptions options;
+  options.document.max_path_data_bytes = 100;
+  const auto r = ImportSvgText(Svg("<path d=\"M0 0" + std::string(200, ' ') + "L1 1\"/>"),
+                               "t.svg", options);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("path data longer than 100 bytes"), std::string::npos);
+}
+
+TEST(Refused, CoordinatesNoFloatHolds) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="1e39" height="1"/>)x"), "t.svg");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("32-bit"), std::string::npos) << r.error.message;
+}
+
+TEST(Warnings, CappedPerFile) {
+  std::string body;
+  for (int i = 0; i < 150; ++i) body += "<text/>";
+  const auto r = ImportSvgText(Svg(body + R"x(<rect width="1" height="1"/>)x"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.warnings.size(), 101u);
+  EXPECT_EQ(r.warnings.back().message, "50 more warnings not shown");
+}
+
+TEST(Switch, DrawsTheFirstChildThatApplies) {
+  EXPECT_EQ(Tight(R"x(<switch><foreignObject requiredExtensions="http://x"/>
+                       <rect width="1" height="1"/><rect width="2" height="2"/></switch>)x"),
+            "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z");
+}
+
+// The hand-made fixtures all import, and their path data is clean.
+TEST(Fixtures, AllImport) {
+  for (const char* name :
+       {"arc_rules", "circle_ellipse", "doctype", "fill_rule", "groups_use", "hidden",
+        "line_poly", "nested_svg", "no_viewbox", "not_geometry", "path_error", "path_numbers",
+        "path_relative", "path_smooth", "rect_rounded", "stroke_mixed", "styles",
+        "transforms"}) {
+    std::ifstream in(std::string(PATHINC_TEST_DATA) + "/svg/" + name + ".svg", std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto r = ImportSvgText(bytes.str(), name);
+    ASSERT_TRUE(r.ok) << name << ": " << r.error.message;
+    ExpectCleanTokens(r.path_data);
+  }
+}
+
+}  // namespace
+}  // namespace pathinc::svgimport
