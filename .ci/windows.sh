@@ -66,12 +66,13 @@ installed_at=$SECONDS
 
 # --- Builds ------------------------------------------------------------------------------------
 # The documented cross build, and the start-up probe beside it.
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DPATHINC_BUILD_TESTS=OFF && cmake --build build-win -j2
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build-win -j2
 cmake --build build-win --target pathinc_startup_probe -j2
 # The Linux build whose outputs are the reference.
 if [ ! -x build/pathinc ]; then
-  cmake -S . -B build && cmake --build build --target pathinc -j2
+  cmake -S . -B build
+  cmake --build build --target pathinc -j2
 fi
 built_at=$SECONDS
 
