@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/startup.h"
+#include "runtime/version.h"
 
 namespace pathinc {
 namespace {
@@ -29,7 +30,7 @@ int RunProgram(EntryProcedure entry, int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("pathinc " PATHINC_VERSION "\n", stdout);
+      std::fputs(VersionText().c_str(), stdout);
       return 0;
     }
   }
