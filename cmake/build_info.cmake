@@ -7,6 +7,8 @@
 # The commit is `git describe` of SOURCE_DIR, only when SOURCE_DIR is itself the top of a git
 # checkout: a source tarball unpacked inside some other repository does not take its commit.
 # The file is rewritten only when its text changes, so that nothing recompiles needlessly.
+cmake_minimum_required(VERSION 3.25)
+
 set(describe "")
 find_package(Git QUIET)
 if(GIT_FOUND)

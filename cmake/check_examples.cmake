@@ -8,11 +8,18 @@
 # exit with 0 and write every file of EXAMPLES/output. The files named in SAME (all of them
 # when SAME is not given) must be byte-identical to the examples'; the others only exist:
 # Wine measures curves and arcs otherwise than Direct2D does.
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var IN ITEMS PROGRAM EXAMPLES WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_examples: ${var} is not given")
   endif()
 endforeach()
+
+# Relative folders are taken from where the script is run (the current source folder of a
+# script).
+file(REAL_PATH "${EXAMPLES}" EXAMPLES BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+cmake_path(ABSOLUTE_PATH WORK BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/output")
