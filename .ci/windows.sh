@@ -22,6 +22,9 @@
 # exit code 255 (a failed check), not as a hang. The refusal check at the end relies on the
 # same: the "Win98 No Support" box returns at once and the program exits with 255.
 #
+# The package: `cpack -G ZIP` makes pathinc-<version>-win64.zip; it is unpacked here, its
+# contents checked, and the unpacked exe run under Wine on the unpacked examples.
+#
 # Prints "windows: N passed, M failed" last; exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +57,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 command -v perl >/dev/null || need+=(perl)
+command -v unzip >/dev/null || need+=(unzip)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/expat.h ] || need+=(libexpat1-dev)
 if [ ${#need[@]} -gt 0 ]; then
@@ -68,13 +72,16 @@ objdump=$(find_first x86_64-w64-mingw32-objdump)
 installed_at=$SECONDS
 
 # --- Builds ------------------------------------------------------------------------------------
-# The README's cross build, and the start-up probe beside it.
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DPATHINC_BUILD_TESTS=OFF && cmake --build build-win -j2
+# The documented cross build, the start-up probe and the preview tool beside it, and the zip.
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build-win -j2
 cmake --build build-win --target pathinc_startup_probe preview_tool -j2
+rm -f build-win/pathinc-*-win64.zip
+(cd build-win && cpack -G ZIP)
 # The Linux build whose outputs are the reference.
 if [ ! -x build/pathinc ] || [ ! -x build/tests/preview_tool ]; then
-  cmake -S . -B build && cmake --build build --target pathinc preview_tool -j2
+  cmake -S . -B build
+  cmake --build build --target pathinc preview_tool -j2
 fi
 built_at=$SECONDS
 
@@ -302,6 +309,33 @@ check "--help exits with 0 and converts nothing (got $code)" \
 code=$(run_wine "$scratch" "$exe" -C diag)
 check "-C runs in the folder named (got $code)" test "$code" = 0
 check "-C converts there" test -f "$diag/output/star.inc"
+
+# --- The zip ------------------------------------------------------------------------------------
+zips=(build-win/pathinc-*-win64.zip)
+check "cpack made one pathinc-<version>-win64.zip (${zips[*]})" test ${#zips[@]} = 1 -a -f "${zips[0]}"
+unpacked=$scratch/zip
+mkdir -p "$unpacked"
+unzip -q "${zips[0]}" -d "$unpacked"
+top=$unpacked/$(basename "${zips[0]}" .zip)
+for file in pathinc.exe README.txt HOW-TO-RUN.txt examples/input/star.txt examples/output/star.inc; do
+  check "the zip holds $file" test -f "$top/$file"
+done
+check "HOW-TO-RUN.txt has Windows line ends" grep -q $'\r$' "$top/HOW-TO-RUN.txt"
+# The resources: the version strings are UTF-16, the manifest is plain text.
+check "pathinc.exe has a version resource" \
+  perl -0777 -ne 'exit !/F\0i\0l\0e\0V\0e\0r\0s\0i\0o\0n\0/' "$top/pathinc.exe"
+check "pathinc.exe has its manifest (per-monitor DPI, asInvoker)" \
+  perl -0777 -ne 'exit !(/PerMonitorV2/ && /asInvoker/ && /supportedOS/)' "$top/pathinc.exe"
+rm -f "$top/examples/output/"*
+code=$(run_wine "$top/examples" "$top/pathinc.exe")
+check "the unpacked pathinc.exe exits with 0 on the examples (got $code)" test "$code" = 0
+for out in star.inc arrow.inc; do
+  check "the unpacked exe writes examples/output/$out as shipped" \
+    cmp -s "$top/examples/output/$out" tests/data/golden/examples/$out
+done
+check "the unpacked exe writes heart.inc with the shipped lines" \
+  cmp -s <(mask_numbers "$top/examples/output/heart.inc") <(mask_numbers tests/data/golden/examples/heart.inc)
+check "the unpacked exe writes gear.inc" test -s "$top/examples/output/gear.inc"
 
 # --- Refusal -----------------------------------------------------------------------------------
 # Wine reports Windows 98 (platform 1) to a program named refused.exe: the program shows

@@ -1,8 +1,9 @@
 # Cross-building pathinc.exe for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
 #
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DPATHINC_BUILD_TESTS=OFF
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #   cmake --build build-win -j2        -> build-win/pathinc.exe
+#
+# The tests are off by default when cross-compiling.
 #
 # The win32-threads compiler is preferred (nothing of the program uses threads, and it needs no
 # pthread library); the posix-threads one and the plain name do as well, since the program is

@@ -82,7 +82,7 @@ const char* UsageText() {
          "  --tight        with --import-svg: import without the icon's frame\n"
          "  --preview      after the batch, write output/preview.html showing every figure\n"
          "  --help         this text\n"
-         "  --version      the version\n"
+         "  --version      the version, the commit it was built from and the build type\n"
          "\n"
          "Warnings about doubtful input go to standard error as FILE:LINE:COLUMN: warning: ...,\n"
          "and a run in which anything was reported or warned ends with a summary line.\n"
@@ -96,7 +96,9 @@ const char* UsageText() {
          "  0    done\n"
          "  1    error reports occurred under --keep-going, or an SVG file could not be imported\n"
          "  2    usage error (unknown option or an operand); nothing converted\n"
-         "  255  the run was ended from an error report (Cancel, end of input, fatal error)\n";
+         "  255  the run was ended from an error report (Cancel, end of input, fatal error)\n"
+         "\n"
+         "Full documentation: man pathinc\n";
 }
 
 }  // namespace pathinc

@@ -10,6 +10,7 @@
 #include "driver/batch_observer.h"
 #include "driver/driver.h"
 #include "runtime/command_line.h"
+#include "runtime/version.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
 
@@ -28,7 +29,7 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
     return kExitDone;
   }
   if (options.version) {
-    ShowInformation("pathinc " PATHINC_VERSION "\n");
+    ShowInformation(VersionText());
     return kExitDone;
   }
   if (options.directory) {

@@ -55,7 +55,7 @@ TEST(CommandLineRunTest, HelpAndVersionConvertNothing) {
   }
   const RunResult version = RunPathinc(dir, "", "--version");
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "pathinc " PATHINC_VERSION "\n");
+  EXPECT_EQ(version.out.rfind("pathinc " PATHINC_VERSION "\n", 0), 0u) << version.out;
   EXPECT_TRUE(dir.List("output").empty());
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct Box {
 };
 
 std::string Show(const BoundsBox& b) {
-  return "(" + std::to_string(b.left()) + ", " + std::to_string(b.top()) + ", " +
-         std::to_string(b.right()) + ", " + std::to_string(b.bottom()) + ")";
+  std::ostringstream text;
+  text << '(' << b.left() << ", " << b.top() << ", " << b.right() << ", " << b.bottom() << ')';
+  return text.str();
 }
 
 // Equal, or within `tol` of each other (infinities compare by equality).

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 using SinkCalls = std::function<void(ID2D1GeometrySink*)>;
 
 std::string Show(const D2D1_RECT_F& r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+  std::ostringstream text;
+  text << '(' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ')';
+  return text.str();
 }
 
 void ExpectRect(const D2D1_RECT_F& got, const D2D1_RECT_F& want) {

@@ -162,11 +162,31 @@ TEST(DriverTest, HelpVersionAndUnknownOptionsConvertNothing) {
   EXPECT_NE(help.out.find("[OK/Cancel]"), std::string::npos);
   testing::RunResult version = RunPathinc(dir, "", "--version");
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out.rfind("pathinc ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("pathinc " PATHINC_VERSION "\n", 0), 0u) << version.out;
   EXPECT_TRUE(dir.List("output").empty());
   testing::RunResult other = RunPathinc(dir, "", "--unknown something");
   EXPECT_EQ(other.exit_code, 2);
   EXPECT_TRUE(dir.List("output").empty());
+}
+
+// The version, then the commit when built from a git checkout (this one is, when its top
+// holds .git), then the build type.
+TEST(DriverTest, VersionNamesCommitAndBuildType) {
+  ScratchFolder dir;
+  testing::RunResult run = RunPathinc(dir, "", "--version");
+  ASSERT_EQ(run.exit_code, 0);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  const bool from_git = std::filesystem::exists(PATHINC_SOURCE_DIR "/.git");
+  ASSERT_EQ(lines.size(), from_git ? 3u : 2u) << run.out;
+  EXPECT_EQ(lines.front(), "pathinc " PATHINC_VERSION);
+  if (from_git) {
+    EXPECT_EQ(lines[1].rfind("commit ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), std::string("commit ").size()) << lines[1];
+  }
+  EXPECT_EQ(lines.back().rfind("build type ", 0), 0u) << lines.back();
+  EXPECT_NE(lines.back(), "build type unspecified");
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ namespace {
 
 using testing::RecordingScope;
 
+// `head`, `count` copies of `c`, then `tail`. Built by appending: GCC 12's -Wrestrict misreads
+// a literal prepended to a temporary string at -O3.
+std::string Repeated(std::string_view head, std::size_t count, char c, std::string_view tail = {}) {
+  std::string text(head);
+  text.append(count, c).append(tail);
+  return text;
+}
+
 std::vector<std::string> ToVector(const TokenList& tokens) {
   std::vector<std::string> result;
   for (std::int32_t i = 0; i < tokens.count(); ++i) result.emplace_back(tokens[i]);
@@ -173,7 +181,7 @@ TEST_F(ScannerLimits, WithinTheBoundsNothingIsReported) {
 
 TEST_F(ScannerLimits, TooManyTokensIsOutOfMemory) {
   EXPECT_EQ(Scan("1 2 3 4", {100, 3}), std::vector<std::string>{""});
-  EXPECT_EQ(Scan("1" + std::string(20, ' ') + "2", {100, 3}), std::vector<std::string>{""});
+  EXPECT_EQ(Scan(Repeated("1", 20, ' ', "2"), {100, 3}), std::vector<std::string>{""});
   EXPECT_EQ(scope_.reporter.reports,
             std::vector<std::string>(2, ComposeReport(kOutOfMemory, "SVG_GETP")));
 }
@@ -268,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"NegativeHuge", "-1E5000", -kTwoTo127},
         NumberCase{"ExponentCapped", "1E99999999999999999999999", kTwoTo127},
         // The cap applies to the exponent as written, before the dropped digits move the point.
-        NumberCase{"ExponentCappedBeforeDroppedDigits", "1" + std::string(20000, '0') + "E-20000",
+        NumberCase{"ExponentCappedBeforeDroppedDigits", Repeated("1", 20000, '0', "E-20000"),
                    kTwoTo127},
         NumberCase{"JustBelowUpperLimit", "9.99E4931",
                    999.0L * (10.0L * 1e64L * 1e256L * 1e512L * 1e4096L)},
@@ -295,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Octal64BitsQuestion", "&O1777777777777777777777?", 0.0L},
         NumberCase{"Octal63BitsQuestion", "&O777777777777777777777?", 9223372036854775807.0L},
         NumberCase{"Octal66Bits", "&O7777777777777777777777", 0.0L},
-        NumberCase{"Binary64Ones", "&B" + std::string(64, '1'), -1.0L},
-        NumberCase{"Binary65Ones", "&B" + std::string(65, '1'), 0.0L},
-        NumberCase{"BinaryLeadingZerosDoNotCount", "&B0" + std::string(64, '1'), -1.0L}),
+        NumberCase{"Binary64Ones", Repeated("&B", 64, '1'), -1.0L},
+        NumberCase{"Binary65Ones", Repeated("&B", 65, '1'), 0.0L},
+        NumberCase{"BinaryLeadingZerosDoNotCount", Repeated("&B0", 64, '1'), -1.0L}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST(TokenNumberPowers, LargePowersAreCorrectlyRounded) {
   for (int k = 8; k <= 4096; k *= 2) {
-    const std::string token = "1E" + std::to_string(k);
+    const std::string token = std::string("1E").append(std::to_string(k));
     EXPECT_EQ(TokenNumber(token), std::strtold(token.c_str(), nullptr)) << token;
   }
 }
@@ -319,8 +327,8 @@ TEST(TokenNumberPowers, ExactPowersGiveCorrectlyRoundedValues) {
     const int power = static_cast<int>(random() % 55) - 27;
     const int exponent = power + (length - point);
     std::string token = random() % 2 ? "-" : "";
-    token += digits.substr(0, point) + "." + digits.substr(point);
-    token += (random() % 2 ? "E" : "D") + std::to_string(exponent);
+    token.append(digits, 0, point).append(".").append(digits, point);
+    token.append(random() % 2 ? "E" : "D").append(std::to_string(exponent));
     std::string c_form = token;
     c_form[c_form.find_first_of("ED")] = 'e';
     EXPECT_EQ(TokenNumber(token), std::strtold(c_form.c_str(), nullptr)) << token;
