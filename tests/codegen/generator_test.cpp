@@ -240,5 +240,43 @@ TEST(GeneratorTest, TextReplaysTheBuildersSinkCalls) {
   }
 }
 
+// The arc sizes that the Sub hands to AddArc, as its assignments compute them for `size`.
+std::vector<D2D1_SIZE_F> ArcSizesDrawnAt(const std::string& text, D2D1_SIZE_F size) {
+  std::vector<D2D1_SIZE_F> sizes;
+  D2D1_SIZE_F current{0.0f, 0.0f};
+  // "\tdarc.size.width = <number> * fSize.width": the number times that side of fSize.
+  const auto assigned = [](const std::string& line, const std::string& lead,
+                           const std::string& factor, float side, float& to) {
+    if (line.rfind(lead, 0) != 0 || !line.ends_with(factor)) return;
+    to = std::stof(line.substr(lead.size(), line.size() - lead.size() - factor.size())) * side;
+  };
+  for (const std::string& line : Lines(text)) {
+    assigned(line, "\tdarc.size.width =", " * fSize.width", size.width, current.width);
+    assigned(line, "\tdarc.size.height =", " * fSize.height", size.height, current.height);
+    if (line == "\tsink.AddArc darc") sizes.push_back(current);
+  }
+  return sizes;
+}
+
+TEST(GeneratorTest, ArcRadiiScaleWithTheSizeTheFigureIsDrawnAt) {
+  std::string gear =
+      testing::ReadFileBytes(std::string(PATHINC_SOURCE_DIR) + "/examples/input/gear.txt");
+  gear.resize(gear.find('\r'));
+  const std::string text = SvgToCode(gear, 0.01f, -50.0f, -50.0f, "gear");
+  const std::vector<D2D1_SIZE_F> at_1 = ArcSizesDrawnAt(text, {1.0f, 1.0f});
+  const std::vector<D2D1_SIZE_F> at_48 = ArcSizesDrawnAt(text, {48.0f, 48.0f});
+  const std::vector<D2D1_SIZE_F> wide = ArcSizesDrawnAt(text, {48.0f, 24.0f});
+  ASSERT_EQ(at_1.size(), 16u);
+  ASSERT_EQ(at_48.size(), at_1.size());
+  for (std::size_t i = 0; i < at_1.size(); ++i) {
+    EXPECT_GT(at_1[i].width, 0.3f);
+    EXPECT_EQ(at_1[i].height, at_1[i].width);
+    EXPECT_EQ(at_48[i].width, 48.0f * at_1[i].width);
+    EXPECT_EQ(at_48[i].height, 48.0f * at_1[i].height);
+    // A figure drawn wider than high gets the matching ellipse.
+    EXPECT_EQ(wide[i].height, 24.0f * at_1[i].height);
+  }
+}
+
 }  // namespace
 }  // namespace pathinc
