@@ -41,6 +41,7 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 // One file's road as the driver takes it: the Converter.
 struct Road {
   bool complete = false;
+  bool measured = false;  // the stand-in took the sink calls in order and measured them
   std::string text;
   long reports = 0;  // the builder's and the generator's
   Normalisation normalisation;
@@ -54,6 +55,7 @@ Road TakeRoad(const std::string& path_data, const std::string& figure = "h") {
   Conversion converted = converter.Convert(path_data, figure);
   Road road;
   road.complete = converted.complete;
+  road.measured = converted.measured;
   road.text = std::move(converted.text);
   road.reports = reporter.shown;
   road.normalisation = converted.normalisation;
@@ -201,6 +203,7 @@ TEST(HostileInputsTest, RoadsOfLargeAndStrangePathData) {
   for (const RoadCase& c : cases) {
     const Road road = TakeRoad(c.path_data);
     EXPECT_EQ(road.complete, c.text_expected) << c.name;
+    EXPECT_TRUE(road.measured) << c.name;
     EXPECT_EQ(road.text.empty(), !c.text_expected) << c.name;
     EXPECT_EQ(road.reports, 2 * c.reports) << c.name;
     if (road.text.empty()) continue;
