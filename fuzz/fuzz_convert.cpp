@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pathinc::fuzz;
   if (size > kMaxInputBytes) return -1;
   const std::string path_data(reinterpret_cast<const char*>(data), size);
-  CountingReporter reporter;
+  testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
 
   // The driver's conversion: build, measure, normalise, generate.
