@@ -128,7 +128,8 @@ void SVG_AddValue(std::string& text, float value, std::string_view name, std::st
   NameTag tag("SVG_ADDV");
   char digits[kMaxNumberText];
   const std::string_view number = NumberText(value, digits);
-  AppendPieces(text, "\t"sv, name, " ="sv, number, " * "sv, factor, "\r\n"sv);
+  AppendPieces(text, "\t"sv, name, " ="sv, number, " * "sv);
+  AppendPieces(text, factor, "\r\n"sv);
 }
 
 }  // namespace pathinc
