@@ -19,13 +19,17 @@ using Headlines = std::vector<std::string>;
 const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
 
 TEST(DriverTest, WedgeFileByteForByte) {
-  ScratchFolder dir;
-  dir.Write("input/wedge.txt", kWedge + "\r\nanything after the first line is not read\r\n");
-  testing::RunResult run = RunPathinc(dir, "");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
-  EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
+  // As a Windows editor saves it, and as `echo 'M 0 0 L 10 0 L 10 10 Z' > input/wedge.txt` does.
+  for (const std::string& bytes :
+       {kWedge + "\r\nanything after the first line is not read\r\n", kWedge + "\n"}) {
+    ScratchFolder dir;
+    dir.Write("input/wedge.txt", bytes);
+    testing::RunResult run = RunPathinc(dir, "");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+    EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
+  }
 }
 
 TEST(DriverTest, ExamplesMatchTheirGoldenOutputs) {
@@ -46,16 +50,6 @@ TEST(DriverTest, ExamplesMatchTheirGoldenOutputs) {
   for (const std::string& name : expected) {
     EXPECT_EQ(dir.Read("output/" + name), testing::Golden("examples/" + name)) << name;
   }
-}
-
-TEST(DriverTest, LineFeedTerminatedWedgeGivesTheWedgesBytes) {
-  // As `echo 'M 0 0 L 10 0 L 10 10 Z' > input/wedge.txt` writes it.
-  ScratchFolder dir;
-  dir.Write("input/wedge.txt", kWedge + "\n");
-  testing::RunResult run = RunPathinc(dir, "");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
 }
 
 TEST(DriverTest, FigureNamesBecomeIdentifiersAndFileNamesStay) {
