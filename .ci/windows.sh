@@ -5,7 +5,9 @@
 # (Debian's g++-mingw-w64-x86-64-win32 and wine64) when they are missing.
 #
 # What is compared, and why not more:
-# - Paths made only of lines (M L H V Z): the output files byte for byte.
+# - Paths made only of lines (M L H V Z): the output files byte for byte, among them an M with
+#   several pairs, drawing commands that find no figure open and a Z with none open, which
+#   Direct2D takes only in the order the walk sends them.
 # - Paths with Beziers (C S Q T): the same lines in the same order, with every number masked in
 #   both files. Wine 8's Direct2D approximates each cubic by one quadratic when it measures
 #   bounds, so its normalisation, and with it every number, differs slightly from the exact

@@ -28,8 +28,6 @@
 namespace pathinc::bench {
 namespace {
 
-using ContinuingReporter = testing::ScriptedReporter;
-
 constexpr std::int64_t kMB = 1 << 20;
 
 std::string Repeat(std::string_view piece, std::size_t bytes) {
@@ -76,7 +74,7 @@ double PeakRssMb() {
 }
 
 void Finish(benchmark::State& state, std::int64_t input_bytes, std::size_t output_bytes,
-            const ContinuingReporter& reporter) {
+            const testing::ScriptedReporter& reporter) {
   state.SetBytesProcessed(state.iterations() * input_bytes);
   state.SetComplexityN(input_bytes);
   state.counters["output_bytes"] = static_cast<double>(output_bytes);
@@ -103,7 +101,7 @@ const std::string& Input(Maker make, std::size_t bytes) {
 // Runs the road over the case's path data.
 void RunRoad(benchmark::State& state, Maker make) {
   const std::string& path_data = Input(make, static_cast<std::size_t>(state.range(0)));
-  ContinuingReporter reporter;
+  testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
   const WarmHeap warm;
   std::size_t output = Road(path_data);
@@ -132,7 +130,7 @@ class ScratchFile {
 // Reads the first line of a file holding the case's bytes, then runs the road over it.
 void RunFile(benchmark::State& state, Maker make) {
   const ScratchFile file(make(static_cast<std::size_t>(state.range(0))));
-  ContinuingReporter reporter;
+  testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
   const WarmHeap warm;
   const auto once = [&file] {

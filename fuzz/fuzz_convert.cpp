@@ -2,6 +2,7 @@
 // path data, with a reporter that always continues.
 //
 // Properties checked on every input:
+// - the stand-in sink saw its calls in an order Direct2D accepts (the geometry was measured);
 // - the text is empty, or begins with the head's first line and ends with "End Function" and
 //   two line ends;
 // - it is empty exactly when the walk stopped at a token that is no command, and then the
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pathinc::fuzz;
   if (size > kMaxInputBytes) return -1;
   const std::string path_data(reinterpret_cast<const char*>(data), size);
-  CountingReporter reporter;
+  testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
 
   // The driver's conversion: build, measure, normalise, generate.
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              path_data);
   FUZZ_CHECK(text.empty() == !converted.complete, path_data,
              "text of " + std::to_string(text.size()) + " bytes");
+  // The walk calls the sink only in an order Direct2D accepts, so the stand-in measured it.
+  FUZZ_CHECK(converted.measured, path_data);
   const Normalisation& n = converted.normalisation;
 
   // The same normalisation through a sink that logs every call.

@@ -133,7 +133,7 @@ float Scaled(long double number, float offset, float scale) {
 }
 
 void CheckReaders(std::string_view text, const TokenList& tokens, std::int32_t count,
-                  CountingReporter& reporter) {
+                  testing::ScriptedReporter& reporter) {
   const float offset = -5.0f, scale = 0.1f;
   // Each token in turn.
   {
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pathinc::fuzz;
   if (size > kMaxInputBytes) return -1;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  CountingReporter reporter;
+  testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
 
   TokenList tokens;

@@ -1,5 +1,5 @@
-// What the fuzz targets share: a reporter that always continues, and the way a broken property
-// stops the run with its story.
+// What the fuzz targets share: the reporter of the tests (every report answered "continue"),
+// and the way a broken property stops the run with its story.
 #pragma once
 
 #include <cstdio>
@@ -15,9 +15,6 @@ namespace pathinc::fuzz {
 // Inputs longer than this are passed over: the properties hold for any length, but a fuzzer
 // finds nothing more in megabytes than in kilobytes, and the hostile-input tests cover size.
 inline constexpr std::size_t kMaxInputBytes = 1 << 16;
-
-// Every report is answered "continue" and counted.
-using CountingReporter = testing::ScriptedReporter;
 
 // Bytes as C-style escapes, for messages.
 inline std::string Printable(std::string_view bytes, std::size_t limit = 400) {

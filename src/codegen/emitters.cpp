@@ -124,4 +124,12 @@ void SVG_AddValue(std::string& text, float value, std::string_view name) {
   AppendPieces(text, "\t"sv, name, " ="sv, number, "\r\n"sv);
 }
 
+void SVG_AddValue(std::string& text, float value, std::string_view name, std::string_view factor) {
+  NameTag tag("SVG_ADDV");
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, " ="sv, number, " * "sv);
+  AppendPieces(text, factor, "\r\n"sv);
+}
+
 }  // namespace pathinc

@@ -26,5 +26,9 @@ void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_vie
 
 // Appends "\t", `name`, " =", the number text of `value`, "\r\n".
 void SVG_AddValue(std::string& text, float value, std::string_view name);
+// The same with " * ", `factor` before the line end: a length that scales with the figure.
+//   SVG_AddValue(t, .5f, "darc.size.width", "fSize.width")
+//       -> "\tdarc.size.width = .5 * fSize.width\r\n"
+void SVG_AddValue(std::string& text, float value, std::string_view name, std::string_view factor);
 
 }  // namespace pathinc

@@ -1,5 +1,7 @@
 #include "codegen/generator.h"
 
+#include "codegen/identifiers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -8,7 +10,6 @@
 
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
-#include "runtime/upper_case.h"
 
 namespace pathinc {
 namespace {
@@ -128,8 +129,9 @@ void TextConsumer::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
 }
 
 void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
-  SVG_AddValue(text_, a.size.width, "darc.size.width");
-  SVG_AddLine(text_, "darc.size.height = darc.size.width");
+  // The radii scale with the figure, each with its own side of fSize.
+  SVG_AddValue(text_, a.size.width, "darc.size.width", "fSize.width");
+  SVG_AddValue(text_, a.size.height, "darc.size.height", "fSize.height");
   SVG_AddValue(text_, a.rotationAngle, "darc.rotationAngle");
   SVG_AddLine(text_, a.arcSize == D2D1_ARC_SIZE_LARGE ? "darc.arcSize = %D2D1_ARC_SIZE_LARGE"
                                                       : "darc.arcSize = %D2D1_ARC_SIZE_SMALL");
@@ -153,11 +155,10 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisat
 
   std::string name;
   try {
-    name.assign(figure_name);
+    name = FigureIdentifier(figure_name);
   } catch (const std::bad_alloc&) {
     RaiseRuntimeError(kOutOfMemory);
   }
-  if (!name.empty()) UpperCaseAnsi(name.data(), 1);
 
   ReserveText(text, tokens.count(), name.size());
 

@@ -17,8 +17,8 @@
 namespace pathinc {
 
 // The text for `path_data` under the normalisation (scale 0 stands for 1), with the Sub
-// <Name>Figure and the Function Create<Name>Path, <Name> being `figure_name` with its first
-// character upper-cased. Empty when generation stopped at a token that is no command.
+// <Name>Figure and the Function Create<Name>Path, <Name> being FigureIdentifier(figure_name).
+// Empty when generation stopped at a token that is no command.
 std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
                       std::string_view figure_name);
 

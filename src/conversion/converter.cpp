@@ -26,14 +26,14 @@ Conversion Converter::Convert(std::string_view path_data, std::string_view figur
   TokenList tokens;
   ScanPathTokens(path_data, tokens);
 
+  Conversion result;
   {
     ComPtr<ID2D1PathGeometry> geometry;
     SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
     D2D1_MATRIX_3X2_F identity = helper_->Identity();
-    if (geometry) geometry->GetBounds(&identity, &bounds_);
+    if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
   }  // nothing else uses the geometry
 
-  Conversion result;
   result.bounds = bounds_;
   result.normalisation = NormalisationFromBounds(bounds_);
   GeneratedCode code =

@@ -25,6 +25,7 @@ namespace pathinc {
 struct Conversion {
   std::string text;  // empty when the walk stopped at a token that is no command
   D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};  // what the normalisation was derived from
+  bool measured = false;  // the bounds are this path's (else those of the conversion before)
   Normalisation normalisation;
   bool complete = false;        // the walk replayed every token
   std::int32_t stop_index = 0;  // the token where the walk stopped (the count when complete)

@@ -3,9 +3,14 @@
 // figure-open flag) and reports drawing events to a consumer. The geometry builder turns the
 // events into sink calls; the include-file generator turns the same events into text.
 //
+// Every event comes in an order that Direct2D's sink accepts: segments only inside a figure,
+// BeginFigure only outside one.
+//
 //   "M 0 0 L 10 0 10 10 Z" -> BeginFigure(0,0) AddLine(10,0) AddLine(10,10) EndFigure(kClose)
-//   "M 1 2 3 4"            -> BeginFigure(1,2) BeginFigure(3,4) EndFigure(kEndOfData)
-//   "M 0 0 Z 5 5"          -> BeginFigure(0,0) EndFigure(kClose), then false: "5" is no command
+//   "M 1 2 3 4"            -> BeginFigure(1,2) AddLine(3,4) EndFigure(kEndOfData)
+//   "L 5 5"                -> BeginFigure(0,0) AddLine(5,5) EndFigure(kEndOfData)
+//   "Z Z"                  -> nothing
+//   "M 0 0 Z 5 5"          -> BeginFigure(0,0) EndFigure(kClose), then it stops: "5" is no command
 #pragma once
 
 #include <concepts>
@@ -21,7 +26,7 @@ namespace pathinc {
 // Why a figure is ended.
 enum class FigureEnd {
   kBeforeMove,  // an "M" while a figure is open
-  kClose,       // a "Z", whether or not a figure is open
+  kClose,       // a "Z" while a figure is open
   kEndOfData,   // the end of the token list while a figure is open
 };
 
@@ -85,6 +90,12 @@ inline Command Classify(std::string_view token) {
   return Command::kNone;
 }
 
+// The commands that add segments to a figure.
+inline bool Draws(Command command) {
+  return command != Command::kNone && command != Command::kFill && command != Command::kMove &&
+         command != Command::kClose;
+}
+
 // 2 * current - prior, in extended precision, stored as a 32-bit float.
 inline float Reflect(float current, float prior) {
   return static_cast<float>(2.0L * static_cast<long double>(current) -
@@ -114,17 +125,23 @@ WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consume
   D2D1_ARC_SEGMENT darc{};
 
   while (r.HasMoreTokens()) {
-    switch (walk_detail::Classify(r.NextToken())) {
+    const Command command = walk_detail::Classify(r.NextToken());
+    // A drawing command that finds no figure open begins one at the current point first.
+    if (walk_detail::Draws(command) && !r.figure_open()) consumer.BeginFigure(r.current());
+    switch (command) {
       case Command::kNone:
         return WalkResult{false, r.index()};
       case Command::kFill:
         break;
       case Command::kMove:
         if (r.figure_open()) consumer.EndFigure(FigureEnd::kBeforeMove);
-        do {
+        pa = r.Point();
+        consumer.BeginFigure(pa);
+        // Later pairs are lines to those points.
+        while (r.Repeats()) {
           pa = r.Point();
-          consumer.BeginFigure(pa);
-        } while (r.Repeats());
+          consumer.AddLine(pa);
+        }
         r.NoPrior(pa);
         break;
       case Command::kLine:
@@ -199,7 +216,7 @@ WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consume
         r.NoPrior(darc.point);
         break;
       case Command::kClose:
-        consumer.EndFigure(FigureEnd::kClose);
+        if (r.figure_open()) consumer.EndFigure(FigureEnd::kClose);
         r.CloseFigure();
         break;
     }

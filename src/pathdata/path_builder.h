@@ -3,7 +3,8 @@
 //   SvgToPath(g, f, "M 0 0 L 10 0 L 10 10", 0, 0, 0) -> -1, and g received
 //       BeginFigure(0,0,FILLED) AddLine(10,0) AddLine(10,10) EndFigure(CLOSED) Close
 //   SvgToPath(g, f, "", 0, 0, 0)                    -> 0 (the empty token is no command)
-//   SvgToPath(g, f, "L 1 2 +3 4", 0, 0, 0)           -> 0 after AddLine(1,2): "+3" is no command
+//   SvgToPath(g, f, "L 1 2 +3 4", 0, 0, 0)           -> 0 after BeginFigure(0,0,FILLED)
+//       AddLine(1,2): "+3" is no command
 #pragma once
 
 #include <cstdint>

@@ -19,17 +19,17 @@ namespace pathinc {
 // Tokenising
 //
 // The token list is what a chain of whole-text rewrites leaves: upper-case; isolate "M", then
-// "F0" and "F1", then L H V C Q S T A Z, each as " X "; tabs and commas to blanks; two passes of
-// "  " -> " "; strip blanks at both ends; split at every blank. Its result can be read off in one
-// pass over the bytes:
+// "F0" and "F1", then L H V C Q S T A Z, each as " X "; tabs, line feeds and commas to blanks;
+// two passes of "  " -> " "; strip blanks at both ends; split at every blank. Its result can be
+// read off in one pass over the bytes:
 //
 // - Upper-casing touches only a-z here, and none of the rewrites can create or break an
 //   occurrence of a later pattern (they only insert blanks, and F0/F1 are adjacent bytes), so
 //   every "F" directly followed by "0" or "1" in the upper-cased text is an F0/F1 pair, and
 //   every other command letter stands alone.
-// - Between two non-blank items the text holds a run of n blanks: one per blank, tab or comma,
-//   plus one for each isolated command on either side. The two halving passes leave ceil(n/4)
-//   blanks, that is ceil(n/4) - 1 empty tokens between the two items.
+// - Between two non-blank items the text holds a run of n blanks: one per blank, tab, line feed
+//   or comma, plus one for each isolated command on either side. The two halving passes leave
+//   ceil(n/4) blanks, that is ceil(n/4) - 1 empty tokens between the two items.
 // - The runs before the first and after the last item are stripped; a text with no item at all
 //   is the single empty token.
 //
@@ -40,7 +40,7 @@ namespace {
 
 enum ByteClass : std::uint8_t {
   kOrdinary = 0,
-  kBlank = 1,    // blank, tab, comma
+  kBlank = 1,    // blank, tab, line feed, comma
   kCommand = 2,  // M L H V C Q S T A Z, either case
   kLetterF = 3,  // F or f: a command when "0" or "1" follows
 };
@@ -53,6 +53,7 @@ std::array<ByteClass, 256> MakeClassTable(const UpperTable& upper) {
     switch (upper[c]) {
       case ' ':
       case '\t':
+      case '\n':
       case ',':
         table[c] = kBlank;
         break;
@@ -146,7 +147,8 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   const std::size_t n = path_data.size();
   const std::uint64_t max_tokens =
       limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
-  // Upper-casing changes bytes only inside tokens; blanks, tabs and commas stay as they are.
+  // Upper-casing changes bytes only inside tokens; blanks, tabs, line feeds and commas stay as
+  // they are.
   text.reserve(n);
   AdviseLargeBuffer(text.data(), text.capacity());
   text.assign(path_data);

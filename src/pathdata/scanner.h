@@ -16,9 +16,9 @@
 
 namespace pathinc {
 
-// The tokens of one path data text: upper-cased, split at blanks, tabs and commas, with every
-// command letter (M L H V C Q S T A Z) and the pairs F0 F1 standing alone. Tokens are views into
-// the list's own copy of the text.
+// The tokens of one path data text: upper-cased, split at blanks, tabs, line feeds and commas,
+// with every command letter (M L H V C Q S T A Z) and the pairs F0 F1 standing alone. Tokens are
+// views into the list's own copy of the text.
 class TokenList {
  public:
   std::int32_t count() const { return static_cast<std::int32_t>(spans_.size()); }

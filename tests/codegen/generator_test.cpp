@@ -76,7 +76,7 @@ TEST(GeneratorTest, PathsThatGiveTheEmptyText) {
       {"three blanks between commands leave an empty token", "M 0 0 L 10 10 Z   M 5 5 L 20 20"},
       {"+ ends the repetition", "L 1 2 +3 4"},
       {"number after F1", "F1 5"},
-      {"line feed between commands", "Z\nM 0 0"},
+      {"carriage return where a command is expected", "M 0 0 \r L 1 1"},
       {"unknown letter", "M 0 0 X 1 1"},
   };
   for (const Case& c : cases) {
@@ -108,8 +108,11 @@ TEST(GeneratorTest, FigureStructure) {
     std::vector<std::string> body;
   };
   const Case cases[] = {
-      {"M with two pairs: two figures, one EndFigure", "M 0 0 10 10",
-       join({point("pa", " 0", " 0"), kBegin, point("pa", " 10", " 10"), kBegin, {kEnd}})},
+      {"M with two pairs: a figure and a line", "M 0 0 10 10",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             point("pa", " 10", " 10"),
+             {"\tsink.AddLine pa", "", kEnd}})},
       {"second M ends the first figure with an empty line after", "M 0 0 L 1 1 M 2 2",
        join({point("pa", " 0", " 0"),
              kBegin,
@@ -119,29 +122,52 @@ TEST(GeneratorTest, FigureStructure) {
              point("pa", " 2", " 2"),
              kBegin,
              {kEnd}})},
-      {"L alone: no BeginFigure, EndFigure at the end", "L 10 10",
-       join({point("pa", " 10", " 10"), {"\tsink.AddLine pa", "", kEnd}})},
-      {"Z Z", "Z Z", {kEnd, kEnd}},
+      {"L alone begins a figure at the current point first", "L 10 10",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             point("pa", " 10", " 10"),
+             {"\tsink.AddLine pa", "", kEnd}})},
+      {"Z without a figure writes nothing", "Z Z", {}},
+      {"a line after Z begins a figure where the closed one ended", "M 1 1 L 5 5 Z Z L 7 7",
+       join({point("pa", " 1", " 1"),
+             kBegin,
+             point("pa", " 5", " 5"),
+             {"\tsink.AddLine pa", "", kEnd},
+             point("pa", " 5", " 5"),
+             kBegin,
+             point("pa", " 7", " 7"),
+             {"\tsink.AddLine pa", "", kEnd}})},
       {"H first takes the initial y 0", "H 5",
-       join({point("pa", " 5", " 0"), {"\tsink.AddLine pa", "", kEnd}})},
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             point("pa", " 5", " 0"),
+             {"\tsink.AddLine pa", "", kEnd}})},
       {"T is written as Q", "T 1 2 3 4",
-       join({point("qbez.point1", " 1", " 2"),
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             point("qbez.point1", " 1", " 2"),
              point("qbez.point2", " 3", " 4"),
              {"\tsink.AddQuadraticBezier qbez", "", kEnd}})},
       {"arc flags 1 1", "A 5 30 1 1 10 10",
-       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             {"\tdarc.size.width = 5 * fSize.width", "\tdarc.size.height = 5 * fSize.height",
               "\tdarc.rotationAngle = 30", "\tdarc.arcSize = %D2D1_ARC_SIZE_LARGE",
               "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"},
              point("darc.point", " 10", " 10"),
              {"\tsink.AddArc darc", "", kEnd}})},
       {"arc flags 0.4 0.6 read as 0 and 1", "A 5 -30 0.4 0.6 10 10",
-       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             {"\tdarc.size.width = 5 * fSize.width", "\tdarc.size.height = 5 * fSize.height",
               "\tdarc.rotationAngle =-30", "\tdarc.arcSize = %D2D1_ARC_SIZE_SMALL",
               "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"},
              point("darc.point", " 10", " 10"),
              {"\tsink.AddArc darc", "", kEnd}})},
       {"arc flags 0 0", "A 5 0 0 0 1 1",
-       join({{"\tdarc.size.width = 5", "\tdarc.size.height = darc.size.width",
+       join({point("pa", " 0", " 0"),
+             kBegin,
+             {"\tdarc.size.width = 5 * fSize.width", "\tdarc.size.height = 5 * fSize.height",
               "\tdarc.rotationAngle = 0", "\tdarc.arcSize = %D2D1_ARC_SIZE_SMALL",
               "\tdarc.sweepDirection = %D2D1_SWEEP_DIRECTION_CLOCKWISE"},
              point("darc.point", " 1", " 1"),
@@ -162,21 +188,21 @@ TEST(GeneratorTest, NamesOfSubAndFunction) {
   const Case cases[] = {
       {"wedge", "Sub WedgeFigure(", "Function CreateWedgePath(", "\tWedgeFigure sink,"},
       {"", "Sub Figure(", "Function CreatePath(", "\tFigure sink,"},
-      {"9lives", "Sub 9livesFigure(", "Function Create9livesPath(", "\t9livesFigure sink,"},
-      {"-x", "Sub -xFigure(", "Function Create-xPath(", "\t-xFigure sink,"},
-      {"\xe9t\xe9",
-       "Sub \xe9t\xe9"
-       "Figure(",
-       "Function Create\xe9t\xe9Path(",
-       "\t\xe9t\xe9"
-       "Figure sink,"},
+      {"check-circle", "Sub Check_circleFigure(", "Function CreateCheck_circlePath(",
+       "\tCheck_circleFigure sink,"},
+      {"my icon", "Sub My_iconFigure(", "Function CreateMy_iconPath(", "\tMy_iconFigure sink,"},
+      {"2fa", "Sub F2faFigure(", "Function CreateF2faPath(", "\tF2faFigure sink,"},
+      {"_x", "Sub F_xFigure(", "Function CreateF_xPath(", "\tF_xFigure sink,"},
+      {"-x", "Sub F_xFigure(", "Function CreateF_xPath(", "\tF_xFigure sink,"},
+      {"\xe9t\xe9", "Sub F_t_Figure(", "Function CreateF_t_Path(", "\tF_t_Figure sink,"},
+      {"caf\xe9", "Sub Caf_Figure(", "Function CreateCaf_Path(", "\tCaf_Figure sink,"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = Lines(SvgToCode("Z", 1.0f, 0.0f, 0.0f, c.figure));
-    ASSERT_EQ(lines.size(), 11u + 1u + 16u);
+    ASSERT_EQ(lines.size(), 11u + 16u);
     EXPECT_EQ(lines[3].rfind(c.sub_line_start, 0), 0u) << lines[3];
-    EXPECT_EQ(lines[14].rfind(c.function_line_start, 0), 0u) << lines[14];
-    EXPECT_EQ(lines[22].rfind(c.call_line, 0), 0u) << lines[22];
+    EXPECT_EQ(lines[13].rfind(c.function_line_start, 0), 0u) << lines[13];
+    EXPECT_EQ(lines[21].rfind(c.call_line, 0), 0u) << lines[21];
   }
 }
 
@@ -211,6 +237,44 @@ TEST(GeneratorTest, TextReplaysTheBuildersSinkCalls) {
       built.calls.pop_back();
       EXPECT_EQ(testing::ReadBackSinkCalls(text), built.calls) << path << " scale " << n[0];
     }
+  }
+}
+
+// The arc sizes that the Sub hands to AddArc, as its assignments compute them for `size`.
+std::vector<D2D1_SIZE_F> ArcSizesDrawnAt(const std::string& text, D2D1_SIZE_F size) {
+  std::vector<D2D1_SIZE_F> sizes;
+  D2D1_SIZE_F current{0.0f, 0.0f};
+  // "\tdarc.size.width = <number> * fSize.width": the number times that side of fSize.
+  const auto assigned = [](const std::string& line, const std::string& lead,
+                           const std::string& factor, float side, float& to) {
+    if (line.rfind(lead, 0) != 0 || !line.ends_with(factor)) return;
+    to = std::stof(line.substr(lead.size(), line.size() - lead.size() - factor.size())) * side;
+  };
+  for (const std::string& line : Lines(text)) {
+    assigned(line, "\tdarc.size.width =", " * fSize.width", size.width, current.width);
+    assigned(line, "\tdarc.size.height =", " * fSize.height", size.height, current.height);
+    if (line == "\tsink.AddArc darc") sizes.push_back(current);
+  }
+  return sizes;
+}
+
+TEST(GeneratorTest, ArcRadiiScaleWithTheSizeTheFigureIsDrawnAt) {
+  std::string gear =
+      testing::ReadFileBytes(std::string(PATHINC_SOURCE_DIR) + "/examples/input/gear.txt");
+  gear.resize(gear.find('\r'));
+  const std::string text = SvgToCode(gear, 0.01f, -50.0f, -50.0f, "gear");
+  const std::vector<D2D1_SIZE_F> at_1 = ArcSizesDrawnAt(text, {1.0f, 1.0f});
+  const std::vector<D2D1_SIZE_F> at_48 = ArcSizesDrawnAt(text, {48.0f, 48.0f});
+  const std::vector<D2D1_SIZE_F> wide = ArcSizesDrawnAt(text, {48.0f, 24.0f});
+  ASSERT_EQ(at_1.size(), 16u);
+  ASSERT_EQ(at_48.size(), at_1.size());
+  for (std::size_t i = 0; i < at_1.size(); ++i) {
+    EXPECT_GT(at_1[i].width, 0.3f);
+    EXPECT_EQ(at_1[i].height, at_1[i].width);
+    EXPECT_EQ(at_48[i].width, 48.0f * at_1[i].width);
+    EXPECT_EQ(at_48[i].height, 48.0f * at_1[i].height);
+    // A figure drawn wider than high gets the matching ellipse.
+    EXPECT_EQ(wide[i].height, 24.0f * at_1[i].height);
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(StandinD2d, OpensOnlyOnce) {
 
 TEST_F(StandinD2d, GeometryWithoutPointsReportsTheEmptySpan) {
   ExpectRect(Bounds(NewGeometry().Get()), kEmpty);
-  ComPtr<ID2D1PathGeometry> closed = Build([](ID2D1GeometrySink* s) { s->EndFigure({}); });
+  ComPtr<ID2D1PathGeometry> closed = Build([](ID2D1GeometrySink*) {});
   ExpectRect(Bounds(closed.Get()), kEmpty);
   EXPECT_EQ(Figures(closed.Get()), 0u);
   const D2D1_MATRIX_3X2_F moved = {2, 0, 0, 2, 5, 5};
@@ -421,78 +421,75 @@ TEST_F(StandinD2d, NaNIsLeftOutAndInfinityKept) {
 
 // ---- Calls out of order ----
 
-TEST_F(StandinD2d, CallsOutOfOrderStillEncloseEveryPointMentioned) {
+TEST_F(StandinD2d, CallsOutOfOrderPutTheSinkIntoItsErrorState) {
   struct Case {
     const char* name;
     SinkCalls calls;
-    D2D1_RECT_F want;
-    UINT32 figures;
-    UINT32 segments;
   };
   const Case cases[] = {
-      {"segment before any figure starts at the origin",
-       [](ID2D1GeometrySink* s) { Line(s, 5, 6); },
-       {0, 0, 5, 6},
-       1,
-       1},
-      {"segment after a figure starts at the last point sent",
+      {"segment before any figure", [](ID2D1GeometrySink* s) { Line(s, 5, 6); }},
+      {"segment after the figure ended",
        [](ID2D1GeometrySink* s) {
          Begin(s, 2, 3);
          Line(s, 4, 5);
          Close(s);
          Line(s, 6, 7);
-       },
-       {2, 3, 6, 7},
-       2,
-       2},
-      {"second BeginFigure starts a new figure",
+       }},
+      {"BeginFigure while a figure is open",
        [](ID2D1GeometrySink* s) {
          Begin(s, 1, 1);
          Line(s, 2, 2);
          Begin(s, 10, 10);
-         Line(s, 11, 12);
-         Close(s);
-       },
-       {1, 1, 11, 12},
-       2,
-       2},
-      {"EndFigure without a figure does nothing",
+       }},
+      {"EndFigure without a figure",
        [](ID2D1GeometrySink* s) {
          Close(s);
          Begin(s, 1, 1);
-         Line(s, 2, 2);
-         Close(s);
-         Close(s);
-       },
-       {1, 1, 2, 2},
-       1,
-       1},
-      {"a lone start point counts",
-       [](ID2D1GeometrySink* s) { Begin(s, 3, 4); },
-       {3, 4, 3, 4},
-       1,
-       0},
-      {"Close ends the open figure and ignores all later calls",
+       }},
+      {"an arc outside a figure",
        [](ID2D1GeometrySink* s) {
-         Begin(s, 1, 1);
-         Line(s, 2, 3);
-         EXPECT_EQ(s->Close(), S_OK);
-         Line(s, 100, 100);
-         Begin(s, -5, -5);
+         Begin(s, 0, 0);
          Close(s);
-         EXPECT_EQ(s->Close(), D2DERR_WRONG_STATE);
-       },
-       {1, 1, 2, 3},
-       1,
-       1},
+         Arc(s, {4, 4}, 2, 0, D2D1_SWEEP_DIRECTION_CLOCKWISE, D2D1_ARC_SIZE_SMALL);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ComPtr<ID2D1PathGeometry> g = Build(c.calls);
-    ExpectRect(Bounds(g.Get()), c.want);
-    EXPECT_EQ(Figures(g.Get()), c.figures);
-    EXPECT_EQ(Segments(g.Get()), c.segments);
+    ComPtr<ID2D1PathGeometry> g = NewGeometry();
+    ComPtr<ID2D1GeometrySink> sink;
+    ASSERT_EQ(g->Open(sink.Put()), S_OK);
+    c.calls(sink.Get());
+    // Later calls in order change nothing: the geometry stays empty.
+    Begin(sink.Get(), 50, 50);
+    Line(sink.Get(), 60, 60);
+    EXPECT_EQ(sink->Close(), D2DERR_WRONG_STATE);
+    D2D1_RECT_F r = {-1, -2, -3, -4};
+    EXPECT_EQ(g->GetBounds(nullptr, &r), D2DERR_WRONG_STATE);
+    ExpectRect(r, {-1, -2, -3, -4});
+    UINT32 n = 0;
+    EXPECT_EQ(g->GetFigureCount(&n), D2DERR_WRONG_STATE);
   }
+}
+
+TEST_F(StandinD2d, CallsInOrderAndAfterClose) {
+  // A lone start point counts; a figure still open at Close stays as it is.
+  ComPtr<ID2D1PathGeometry> lone = Build([](ID2D1GeometrySink* s) { Begin(s, 3, 4); });
+  ExpectRect(Bounds(lone.Get()), {3, 4, 3, 4});
+  EXPECT_EQ(Figures(lone.Get()), 1u);
+  // After Close every call is ignored, and a second Close is refused.
+  ComPtr<ID2D1PathGeometry> g = Build([](ID2D1GeometrySink* s) {
+    Begin(s, 1, 1);
+    Line(s, 2, 3);
+    Close(s);
+    EXPECT_EQ(s->Close(), S_OK);
+    Line(s, 100, 100);
+    Begin(s, -5, -5);
+    Close(s);
+    EXPECT_EQ(s->Close(), D2DERR_WRONG_STATE);
+  });
+  ExpectRect(Bounds(g.Get()), {1, 1, 2, 3});
+  EXPECT_EQ(Figures(g.Get()), 1u);
+  EXPECT_EQ(Segments(g.Get()), 1u);
 }
 
 TEST_F(StandinD2d, PluralFormsRecordLikeTheSingleOnes) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "support/golden.h"
@@ -18,13 +19,17 @@ using Headlines = std::vector<std::string>;
 const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
 
 TEST(DriverTest, WedgeFileByteForByte) {
-  ScratchFolder dir;
-  dir.Write("input/wedge.txt", kWedge + "\r\nanything after the first line is not read\r\n");
-  testing::RunResult run = RunPathinc(dir, "");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
-  EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
+  // As a Windows editor saves it, and as `echo 'M 0 0 L 10 0 L 10 10 Z' > input/wedge.txt` does.
+  for (const std::string& bytes :
+       {kWedge + "\r\nanything after the first line is not read\r\n", kWedge + "\n"}) {
+    ScratchFolder dir;
+    dir.Write("input/wedge.txt", bytes);
+    testing::RunResult run = RunPathinc(dir, "");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+    EXPECT_EQ(dir.Read("output/wedge.inc"), testing::Golden("wedge.inc"));
+  }
 }
 
 TEST(DriverTest, ExamplesMatchTheirGoldenOutputs) {
@@ -44,6 +49,35 @@ TEST(DriverTest, ExamplesMatchTheirGoldenOutputs) {
   EXPECT_EQ(dir.List("output"), expected);
   for (const std::string& name : expected) {
     EXPECT_EQ(dir.Read("output/" + name), testing::Golden("examples/" + name)) << name;
+  }
+}
+
+TEST(DriverTest, FigureNamesBecomeIdentifiersAndFileNamesStay) {
+  ScratchFolder dir;
+  dir.Write("input/check-circle.txt", "M 10 10 A 5 0 0 1 20 10 A 5 0 0 1 10 10 Z\r\n");
+  dir.Write("input/2fa.txt", kWedge);
+  dir.Write("input/my icon.txt", kWedge);
+  testing::RunResult run = RunPathinc(dir, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.List("output"),
+            (std::vector<std::string>{"2fa.inc", "check-circle.inc", "my icon.inc"}));
+  const std::string check = dir.Read("output/check-circle.inc");
+  EXPECT_NE(check.find("\r\nSub Check_circleFigure( sink As"), std::string::npos);
+  EXPECT_NE(check.find("\r\nFunction CreateCheck_circlePath( ByRef"), std::string::npos);
+  EXPECT_NE(check.find("\r\n\tCheck_circleFigure sink, center"), std::string::npos);
+  EXPECT_EQ(dir.Read("output/2fa.inc"), testing::WedgeFileNamed("F2fa"));
+  EXPECT_EQ(dir.Read("output/my icon.inc"), testing::WedgeFileNamed("My_icon"));
+  // Every name the BASIC compiler sees is an identifier: letters, digits and underscores.
+  for (const std::string& file : dir.List("output")) {
+    const std::string text = dir.Read("output/" + file);
+    for (const std::string lead : {"\r\nSub ", "\r\nFunction Create"}) {
+      const std::size_t at = text.find(lead) + lead.size();
+      const std::size_t end = text.find('(', at);
+      for (std::size_t k = at; k < end; ++k) {
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_')
+            << file << ": " << text.substr(at, end - at);
+      }
+    }
   }
 }
 
@@ -84,7 +118,12 @@ TEST(DriverTest, FirstLineRules) {
       {"CR LF ends the line", kWedge + "\r\nL 99 99\r\n", kWedge, {}},
       {"CR alone ends the line", kWedge + "\rL 99 99", kWedge, {}},
       {"byte 26 ends the line", kWedge + "\x1aL 99 99", kWedge, {}},
-      {"line feeds are part of the line", "M 0 0 L 10 0\nL 10 10 Z", "M 0 0 L 10 0\nL 10 10 Z", {}},
+      {"line feeds are blanks of the line", "M 0 0 L 10 0\nL 10 10 Z\n", kWedge, {}},
+      {"a UTF-8 byte-order mark at the start is skipped",
+       "\xEF\xBB\xBF" + kWedge + "\r\n",
+       kWedge,
+       {}},
+      {"a byte-order mark elsewhere is path data", " \xEF\xBB\xBF" + kWedge, "X", {}},
       {"leading CR gives empty path data", "\r\nM 0 0 L 1 1", "", {}},
       {"a line of only CR", "\r", "", {}},
       {"empty file", "", "", {"Untrapped Error #62 (Input past end)"}},

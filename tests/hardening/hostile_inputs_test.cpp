@@ -41,6 +41,7 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 // One file's road as the driver takes it: the Converter.
 struct Road {
   bool complete = false;
+  bool measured = false;  // the stand-in took the sink calls in order and measured them
   std::string text;
   long reports = 0;  // the builder's and the generator's
   Normalisation normalisation;
@@ -54,6 +55,7 @@ Road TakeRoad(const std::string& path_data, const std::string& figure = "h") {
   Conversion converted = converter.Convert(path_data, figure);
   Road road;
   road.complete = converted.complete;
+  road.measured = converted.measured;
   road.text = std::move(converted.text);
   road.reports = reporter.shown;
   road.normalisation = converted.normalisation;
@@ -157,16 +159,17 @@ TEST(HostileInputsTest, RoadsOfLargeAndStrangePathData) {
   const RoadCase cases[] = {
       {"ten million blanks", std::string(10 * kMillion, ' '), false, 0, 0, 0, 0, 0, 0, 0},
       {"ten million blanks and commas around a command",
-       Repeat(" ,", 5 * kMillion) + "Z" + Repeat("\t ", 5 * kMillion), true, 0, 0, 0, 0, 0, 1, 0},
+       Repeat(" ,", 5 * kMillion) + "Z" + Repeat("\t ", 5 * kMillion), true, 0, 0, 0, 0, 0, 0, 0},
       // A run of 400001 blanks (the L adds one) leaves 100000 empty tokens, which continue
-      // the M's repetition as zeros: 50000 more figures.
+      // the M's repetition as zeros: 50000 more lines.
       {"400000 blanks inside a repetition", "M 0 0" + std::string(400000, ' ') + "L 1 1", true,
-       50001, 1, 0, 0, 0, 1, 0},
-      {"300000 Z", std::string(kLetters, 'Z'), true, 0, 0, 0, 0, 0, kLetters, 0},
+       1, 50001, 0, 0, 0, 1, 0},
+      {"300000 Z", std::string(kLetters, 'Z'), true, 0, 0, 0, 0, 0, 0, 0},
       // Every L reads the next two letters as its numbers (both 0); the last one runs two
-      // numbers past the end. Every M but the first ends the figure of the one before.
-      {"300001 L", std::string(kLetters + 1, 'L'), true, 0, kLetters / 3 + 1, 0, 0, 0, 1, 2},
-      {"300000 lower-case h", std::string(kLetters, 'h'), true, 0, kLetters / 2, 0, 0, 0, 1, 0},
+      // numbers past the end; the first begins a figure at the origin. Every M but the first
+      // ends the figure of the one before.
+      {"300001 L", std::string(kLetters + 1, 'L'), true, 1, kLetters / 3 + 1, 0, 0, 0, 1, 2},
+      {"300000 lower-case h", std::string(kLetters, 'h'), true, 1, kLetters / 2, 0, 0, 0, 1, 0},
       {"300000 M", std::string(kLetters, 'M'), true, kLetters / 3, 0, 0, 0, 0, kLetters / 3, 0},
       // M takes L H, V takes C, S takes Q T A Z: a figure, a line and a curve per ten letters.
       {"300000 letters of every command", Repeat("MLHVCSQTAZ", kLetters / 10), true, kLetters / 10,
@@ -183,7 +186,7 @@ TEST(HostileInputsTest, RoadsOfLargeAndStrangePathData) {
        1, 0},
       {"one A repeated 20000 times", "M 0 0 A" + Repeat(" 5 30 1 0 10 10 5 0 0 1 0 0", 10000), true,
        1, 0, 0, 0, 20000, 1, 0},
-      {"one M repeated 50000 times", "M" + Repeat(" 1 2", 50000), true, 50000, 0, 0, 0, 0, 1, 0},
+      {"one M repeated 50000 times", "M" + Repeat(" 1 2", 50000), true, 1, 49999, 0, 0, 0, 1, 0},
       // 500001 blanks after the L leave 125000 empty tokens, read as zeros.
       {"empty tokens as values", "M 0 0 L" + Repeat("     ", 100000) + "1 2", true, 1, 62501, 0, 0,
        0, 1, 0},
@@ -200,6 +203,7 @@ TEST(HostileInputsTest, RoadsOfLargeAndStrangePathData) {
   for (const RoadCase& c : cases) {
     const Road road = TakeRoad(c.path_data);
     EXPECT_EQ(road.complete, c.text_expected) << c.name;
+    EXPECT_TRUE(road.measured) << c.name;
     EXPECT_EQ(road.text.empty(), !c.text_expected) << c.name;
     EXPECT_EQ(road.reports, 2 * c.reports) << c.name;
     if (road.text.empty()) continue;

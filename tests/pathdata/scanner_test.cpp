@@ -95,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokeniseCase{"FiveTabs", "1\t\t\t\t\t2", {"1", "", "2"}},
         TokeniseCase{"EmptyText", "", {""}}, TokeniseCase{"BlanksOnly", " \t, ,\t,,   ", {""}},
         TokeniseCase{"LeadingAndTrailingRunsVanish", "          M 1          ", {"M", "1"}},
-        TokeniseCase{"LineFeedBetweenCommands", "Z\nM 0 0", {"Z", "\n", "M", "0", "0"}},
-        TokeniseCase{"LineFeedJoinsNumbers", "10\n20 5", {"10\n20", "5"}},
-        TokeniseCase{"CarriageReturnIsNoBlank", " \r\n1\r ", {"\r\n1\r"}},
+        TokeniseCase{"LineFeedBetweenCommands", "Z\nM 0 0", {"Z", "M", "0", "0"}},
+        TokeniseCase{"LineFeedSeparatesNumbers", "10\n20 5\n", {"10", "20", "5"}},
+        TokeniseCase{"LineFeedsCountAsBlanksInRuns", "1\n\n\n\n\n2", {"1", "", "2"}},
+        TokeniseCase{"CarriageReturnIsNoBlank", " \r\n1\r ", {"\r", "1\r"}},
         TokeniseCase{"NulIsOrdinary",
                      "1\0"
                      "2 3"s,
@@ -122,10 +123,10 @@ TEST(ScannerList, TokensViewTheListsOwnCopy) {
 TEST(ScannerList, ATokenOfTheListItselfCanBeScannedAgain) {
   TokenList tokens;
   std::int32_t count = 0;
-  SVG_GetPathTokens("p1\nxy,2 z", tokens, count);
-  ASSERT_EQ(ToVector(tokens), (std::vector<std::string>{"P1\nXY", "2", "Z"}));
+  SVG_GetPathTokens("p1\rxy,2 z", tokens, count);
+  ASSERT_EQ(ToVector(tokens), (std::vector<std::string>{"P1\rXY", "2", "Z"}));
   SVG_GetPathTokens(tokens[0], tokens, count);
-  EXPECT_EQ(ToVector(tokens), std::vector<std::string>{"P1\nXY"});
+  EXPECT_EQ(ToVector(tokens), std::vector<std::string>{"P1\rXY"});
 }
 
 TEST(ScannerList, ANewCallDiscardsTheOldTokens) {

@@ -67,7 +67,7 @@ const Case kCases[] = {
     {"three quarter turns, large", "M 10 0 A 10 0 1 0 0 10",
      "M10 0A10 10 0 0 1 20 10A10 10 0 0 1 10 20A10 10 0 0 1 0 10Z", 1, 1},
     {"segment before any M begins at the origin", "L 3 4", "M0 0L3 4Z", 1, 1},
-    {"M with two pairs: two figures", "M 1 2 3 4", "M1 2ZM3 4Z", 2, 0},
+    {"M with two pairs: a figure with a line", "M 1 2 3 4", "M1 2L3 4Z", 1, 1},
     {"second M closes the first figure", "M 0 0 L 1 1 M 5 5 L 6 6", "M0 0L1 1ZM5 5L6 6Z", 2, 2},
     {"Z outside a figure adds nothing", "M 0 0 L 1 0 Z Z", "M0 0L1 0Z", 1, 1},
     {"segment after Z begins at the last point sent", "M 0 0 L 5 0 Z L 5 5", "M0 0L5 0ZM5 0L5 5Z",

@@ -220,10 +220,10 @@ Log ReadBackSinkCalls(const std::string& text) {
       }
     }
     if (matched) continue;
-    if (value_after(line, "\tdarc.size.width =", "", number)) {
+    if (value_after(line, "\tdarc.size.width =", " * fSize.width", number)) {
       width = number;
-    } else if (line == "\tdarc.size.height = darc.size.width") {
-      height = width;
+    } else if (value_after(line, "\tdarc.size.height =", " * fSize.height", number)) {
+      height = number;
     } else if (value_after(line, "\tdarc.rotationAngle =", "", number)) {
       rotation = number;
     } else if (line == "\tdarc.arcSize = %D2D1_ARC_SIZE_LARGE") {

@@ -18,27 +18,28 @@ std::string ReplaceEvery(const std::string& text, std::string_view pattern,
 }
 
 std::vector<std::string> ReferencePathTokens(std::string_view path_data) {
-  // 1. Upper-case (bytes outside a-z are left alone on this host).
+  // Upper-case (bytes outside a-z are left alone on this host).
   std::string text;
   for (char c : path_data) {
     text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   }
-  // 2-13. Isolate the commands.
+  // Isolate the commands.
   for (const char* command : {"M", "F0", "F1", "L", "H", "V", "C", "Q", "S", "T", "A", "Z"}) {
     text = ReplaceEvery(text, command, std::string(" ") + command + " ");
   }
-  // 14-15. Tabs and commas become blanks.
+  // Tabs, line feeds and commas become blanks.
   text = ReplaceEvery(text, "\t", " ");
+  text = ReplaceEvery(text, "\n", " ");
   text = ReplaceEvery(text, ",", " ");
-  // 16-17. Two halving passes over runs of blanks.
+  // Two halving passes over runs of blanks.
   text = ReplaceEvery(text, "  ", " ");
   text = ReplaceEvery(text, "  ", " ");
-  // 18. Strip leading, then trailing blanks.
+  // Strip leading, then trailing blanks.
   std::size_t first = 0;
   while (first < text.size() && text[first] == ' ') ++first;
   text.erase(0, first);
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  // 19-21. Split at every blank.
+  // Split at every blank.
   std::vector<std::string> tokens(1);
   for (char c : text) {
     if (c == ' ') {

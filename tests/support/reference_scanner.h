@@ -15,8 +15,8 @@ std::string ReplaceEvery(const std::string& text, std::string_view pattern,
                          std::string_view replacement);
 
 // The token list of `path_data`, step by step: upper-case a-z; isolate M, F0, F1, L, H, V, C, Q,
-// S, T, A, Z as " X "; tabs and commas to blanks; "  " -> " " twice; strip blanks at both ends;
-// split at every blank.
+// S, T, A, Z as " X "; tabs, line feeds and commas to blanks; "  " -> " " twice; strip blanks at
+// both ends; split at every blank.
 std::vector<std::string> ReferencePathTokens(std::string_view path_data);
 
 }  // namespace pathinc::testing

@@ -63,6 +63,13 @@ void PathRecord::EndFigure(D2D1_FIGURE_END end) {
   figures_.back().end = static_cast<std::uint8_t>(end);
 }
 
+void PathRecord::MarkFailed() {
+  std::vector<Figure>().swap(figures_);
+  std::vector<std::uint8_t>().swap(tags_);
+  numbers_ = NumberBlocks();
+  failed_ = true;
+}
+
 namespace {
 
 BoundsPoint ToBounds(D2D1_POINT_2F p) {

@@ -65,6 +65,10 @@ class PathRecord {
   void AddArc(const D2D1_ARC_SEGMENT& a);
   void EndFigure(D2D1_FIGURE_END end);
 
+  // Empties the record for good: the sink met a call out of order.
+  void MarkFailed();
+  bool failed() const { return failed_; }
+
   std::uint32_t figure_count() const { return static_cast<std::uint32_t>(figures_.size()); }
   std::uint32_t segment_count() const { return static_cast<std::uint32_t>(tags_.size()); }
 
@@ -99,6 +103,7 @@ class PathRecord {
   std::vector<Figure> figures_;
   std::vector<std::uint8_t> tags_;  // one per segment
   NumberBlocks numbers_;            // the segments' numbers, in order
+  bool failed_ = false;
 };
 
 }  // namespace pathinc

@@ -2,10 +2,11 @@
 // geometries, a sink that records their figures into the geometry's PathRecord, and the
 // geometry that measures the record.
 //
-// The sink forgives calls out of order, so that the bounds take in every point the calls
-// mention: a segment outside a figure starts one at the last point sent (the origin at
-// first), BeginFigure inside a figure ends that figure, EndFigure outside a figure does
-// nothing, and Close ends an open figure. After Close the sink ignores every call.
+// The sink takes calls in the order Direct2D accepts and no other: BeginFigure while a figure
+// is open, or a segment or EndFigure outside a figure, put it into its error state, as they do
+// Direct2D's (a figure still open at Close stays as it is, not ended). From then on it ignores every call, Close returns
+// D2DERR_WRONG_STATE, and the geometry is empty: GetBounds fails and leaves the rectangle as
+// it was. After Close the sink ignores every call.
 #include "d2d/standin/d2d1_standin.h"
 
 #include <atomic>
@@ -81,15 +82,14 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
 
   void BeginFigure(D2D1_POINT_2F start, D2D1_FIGURE_BEGIN begin) override {
     Record([&] {
-      figure_open_ = false;  // a figure still open stays as it is, ended open
+      if (figure_open_) return Fail();
       record_->BeginFigure(start, begin);
       figure_open_ = true;
-      last_ = start;
     });
   }
 
   void AddLine(D2D1_POINT_2F point) override {
-    AddSegment([&] { record_->AddLine(point); }, point);
+    AddSegment([&] { record_->AddLine(point); });
   }
   void AddLines(const D2D1_POINT_2F* points, UINT32 count) override {
     if (points == nullptr) return;
@@ -98,7 +98,7 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
 
   void AddBezier(const D2D1_BEZIER_SEGMENT* b) override {
     if (b == nullptr) return;
-    AddSegment([&] { record_->AddCubic(*b); }, b->point3);
+    AddSegment([&] { record_->AddCubic(*b); });
   }
   void AddBeziers(const D2D1_BEZIER_SEGMENT* beziers, UINT32 count) override {
     if (beziers == nullptr) return;
@@ -107,7 +107,7 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
 
   void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT* q) override {
     if (q == nullptr) return;
-    AddSegment([&] { record_->AddQuadratic(*q); }, q->point2);
+    AddSegment([&] { record_->AddQuadratic(*q); });
   }
   void AddQuadraticBeziers(const D2D1_QUADRATIC_BEZIER_SEGMENT* beziers, UINT32 count) override {
     if (beziers == nullptr) return;
@@ -116,12 +116,12 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
 
   void AddArc(const D2D1_ARC_SEGMENT* arc) override {
     if (arc == nullptr) return;
-    AddSegment([&] { record_->AddArc(*arc); }, arc->point);
+    AddSegment([&] { record_->AddArc(*arc); });
   }
 
   void EndFigure(D2D1_FIGURE_END end) override {
     Record([&] {
-      if (!figure_open_) return;
+      if (!figure_open_) return Fail();
       record_->EndFigure(end);
       figure_open_ = false;
     });
@@ -133,6 +133,7 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
     figure_open_ = false;
     record_ = nullptr;
     owner_.Reset();
+    if (failed_) return D2DERR_WRONG_STATE;
     return out_of_memory_ ? E_OUTOFMEMORY : S_OK;
   }
 
@@ -141,7 +142,7 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
   // step nothing more is recorded.
   template <class Step>
   void Record(Step step) {
-    if (closed_ || out_of_memory_) return;
+    if (closed_ || failed_ || out_of_memory_) return;
     try {
       step();
     } catch (const std::bad_alloc&) {
@@ -150,22 +151,24 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
   }
 
   template <class Add>
-  void AddSegment(Add add, D2D1_POINT_2F end) {
+  void AddSegment(Add add) {
     Record([&] {
-      if (!figure_open_) {
-        record_->BeginFigure(last_, D2D1_FIGURE_BEGIN_FILLED);
-        figure_open_ = true;
-      }
+      if (!figure_open_) return Fail();
       add();
-      last_ = end;
     });
+  }
+
+  // A call out of order: the error state, and an empty geometry.
+  void Fail() {
+    failed_ = true;
+    record_->MarkFailed();
   }
 
   ComPtr<ID2D1PathGeometry> owner_;  // keeps `record_` alive until Close
   PathRecord* record_;
-  D2D1_POINT_2F last_ = {0.0f, 0.0f};
   bool figure_open_ = false;
   bool closed_ = false;
+  bool failed_ = false;
   bool out_of_memory_ = false;
 };
 
@@ -190,6 +193,7 @@ class StandinPathGeometry final : public RefCounted<ID2D1PathGeometry> {
 
   HRESULT GetBounds(const D2D1_MATRIX_3X2_F* transform, D2D1_RECT_F* bounds) const override {
     if (bounds == nullptr) return E_POINTER;
+    if (record_.failed()) return D2DERR_WRONG_STATE;
     Affine2D m;
     if (transform != nullptr) {
       m = Affine2D{transform->_11, transform->_12, transform->_21,
@@ -221,12 +225,14 @@ class StandinPathGeometry final : public RefCounted<ID2D1PathGeometry> {
 
   HRESULT GetSegmentCount(UINT32* count) const override {
     if (count == nullptr) return E_POINTER;
+    if (record_.failed()) return D2DERR_WRONG_STATE;
     *count = record_.segment_count();
     return S_OK;
   }
 
   HRESULT GetFigureCount(UINT32* count) const override {
     if (count == nullptr) return E_POINTER;
+    if (record_.failed()) return D2DERR_WRONG_STATE;
     *count = record_.figure_count();
     return S_OK;
   }
