@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "codegen/identifiers.h"
 #include "driver/host_files.h"
-#include "runtime/upper_case.h"
 
 namespace pathinc {
 namespace {
@@ -515,12 +515,6 @@ void AppendTile(std::string& out, const PreviewTile& t) {
   out.push_back('}');
 }
 
-std::string Capitalised(std::string_view figure) {
-  std::string name(figure);
-  if (!name.empty()) UpperCaseAnsi(name.data(), 1);
-  return name;
-}
-
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view bytes) {
@@ -574,11 +568,11 @@ D2D1_RECT_F NormaliseBounds(const D2D1_RECT_F& bounds, const Normalisation& n) {
 }
 
 std::string PreviewSubName(std::string_view figure) {
-  return Capitalised(figure) + "Figure";
+  return FigureIdentifier(figure) + "Figure";
 }
 
 std::string PreviewFunctionName(std::string_view figure) {
-  return "Create" + Capitalised(figure) + "Path";
+  return "Create" + FigureIdentifier(figure) + "Path";
 }
 
 std::string PreviewPage(std::span<const PreviewTile> tiles) {

@@ -218,7 +218,7 @@ try {
       const t = document.querySelectorAll('.tile')[i];
       return { h: t.querySelector('h2').firstChild.textContent, sub: t.querySelector('.names code').textContent, figure: t.querySelector('path[data-figure]').getAttribute('data-figure') };
     }, byName[hostile]);
-    check(tile.h === hostile && tile.sub === hostile + 'Figure' && tile.figure === hostile, 'a file named <img src=x onerror=alert(1)>.txt shows its name as text');
+    check(tile.h === hostile && tile.sub === 'F_img_src_x_onerror_alert_1__Figure' && tile.figure === hostile, 'a file named <img src=x onerror=alert(1)>.txt shows its name as text');
   }
   if ('quotes' in byName) {
     const pre = await page.evaluate((i) => document.querySelectorAll('.tile')[i].querySelector('details pre').textContent, byName.quotes);

@@ -78,7 +78,8 @@ TEST(PreviewPageTest, BoundsUnderTheNormalisation) {
 TEST(PreviewPageTest, NamesOfTheGeneratedCode) {
   EXPECT_EQ(PreviewSubName("star"), "StarFigure");
   EXPECT_EQ(PreviewFunctionName("star"), "CreateStarPath");
-  EXPECT_EQ(PreviewSubName("9lives"), "9livesFigure");
+  EXPECT_EQ(PreviewSubName("9lives"), "F9livesFigure");
+  EXPECT_EQ(PreviewFunctionName("check-circle"), "CreateCheck_circlePath");
   EXPECT_EQ(PreviewFunctionName(""), "CreatePath");
 }
 
@@ -97,9 +98,10 @@ TEST(PreviewPageTest, TextsFromFilesCannotInjectMarkup) {
   EXPECT_EQ(Count(page, "<img"), 0u);
   EXPECT_EQ(Count(page, "<b>"), 0u);
   EXPECT_EQ(Count(page, "<!--"), 0u);
-  // Name, file, Sub and Function: only as escaped data.
+  // Name and file only as escaped data; the Sub and Function names are identifiers.
   EXPECT_EQ(Count(page, "onerror"), 4u);
-  EXPECT_EQ(Count(page, "\\u003cimg src=x onerror=alert(1)\\u003e"), 4u);
+  EXPECT_EQ(Count(page, "\\u003cimg src=x onerror=alert(1)\\u003e"), 2u);
+  EXPECT_EQ(Count(page, "F_img_src_x_onerror_alert_1__Figure"), 1u);
   EXPECT_EQ(Count(page, "<script"), 2u);  // the page's own data and code
   EXPECT_EQ(Count(page, "</script>"), 2u);
   const std::string_view data = Data(page);
