@@ -49,14 +49,37 @@ void DiagnosticSession::FileStarted(std::string_view file_name, std::string_view
 }
 
 void DiagnosticSession::FirstLineRead(std::string_view path_data) {
+  checking_walk_ = false;
   const FileRecord* file = record_.current();
   if (file == nullptr) return;
   for (Diagnostic& diagnostic : CheckFirstLine(file->input_path, path_data)) {
     Warn(std::move(diagnostic));
   }
+  walk_checker_.Start(file->input_path, path_data);
+  checking_walk_ = true;
+}
+
+ConversionHooks DiagnosticSession::ConversionHooksFor() {
+  ConversionHooks hooks;
+  if (checking_walk_) {
+    hooks.numbers = &walk_checker_;
+    hooks.observer = this;
+  }
+  return hooks;
+}
+
+void DiagnosticSession::Scanned(const TokenList& tokens) {
+  walk_checker_.Scanned(tokens);
+}
+
+void DiagnosticSession::Converted(const TokenList& tokens, const Conversion& result) {
+  if (!checking_walk_) return;
+  checking_walk_ = false;
+  for (Diagnostic& diagnostic : walk_checker_.Finish(tokens, result)) Warn(std::move(diagnostic));
 }
 
 void DiagnosticSession::FileDone() {
+  checking_walk_ = false;
   record_.EndFile();
   ++done_files_;
   output_.Progress(done_files_, std::max(total_files_, done_files_));
