@@ -37,8 +37,9 @@ GroupShape ShapeOf(char command) {
       return {6, "three points"};
     case 'S':
     case 'Q':
-    case 'T':
       return {4, "two points"};
+    case 'T':
+      return {4, "a control point and an end point, as for Q"};
     case 'A':
       return {6, "radius, rotation, large-arc flag, sweep flag, x, y"};
     default:
@@ -170,7 +171,7 @@ void WalkChecker::CheckToken(std::int32_t token_index, std::string_view token) {
   }
   // Most tokens are plain numbers: settle those at the first bytes.
   const NumberExtent extent = TokenNumberExtent(token);
-  if (extent.length == token.size()) return;
+  if (extent.length == token.size() && extent.has_digits) return;
   if (IsCommandToken(token)) {
     if (!Note(kCommandAsNumber)) return;
     const std::string_view command = (*tokens_)[command_index_ < 0 ? 0 : command_index_];
