@@ -55,6 +55,8 @@ void DiagnosticSession::FirstLineRead(std::string_view path_data) {
   for (Diagnostic& diagnostic : CheckFirstLine(file->input_path, path_data)) {
     Warn(std::move(diagnostic));
   }
+  // After a failed open or read the path data is not what the file holds: the report said it.
+  if (file->report_count > 0) return;
   walk_checker_.Start(file->input_path, path_data);
   checking_walk_ = true;
 }
