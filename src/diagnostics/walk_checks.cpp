@@ -1,6 +1,7 @@
 #include "diagnostics/walk_checks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,25 @@ namespace {
 
 constexpr const char* kImportHint =
     " (SVG path data pasted as is? pathinc --import-svg converts .svg files)";
+
+bool IsPlainNumber(std::string_view token) {
+  if (token.size() > 38) return false;
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  if (p != end && *p == '-') ++p;
+  bool digit = false;
+  bool point = false;
+  for (; p != end; ++p) {
+    if (static_cast<unsigned char>(*p) - unsigned{'0'} <= 9) {
+      digit = true;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
 
 bool IsCommandToken(std::string_view token) {
   return walk_detail::Classify(token) != walk_detail::Command::kNone;
@@ -93,11 +113,14 @@ void WalkChecker::Start(std::string input_path, std::string_view first_line,
   skip_ = !Utf16Form(first_line).empty();  // already said, and nothing in it reads as meant
   tokens_ = nullptr;
   found_ = {};
-  numbers_read_ = 0;
   last_number_index_ = -2;
   command_index_ = -1;
   command_numbers_ = 0;
   command_is_arc_ = false;
+  seen_command_ = false;
+  upper_commands_ = false;
+  lower_commands_ = 0;
+  first_lower_ = 0;
 }
 
 void WalkChecker::Scanned(const TokenList& tokens) {
@@ -117,25 +140,33 @@ std::string WalkChecker::OriginalBytes(std::size_t offset, std::size_t length) c
 }
 
 Diagnostic WalkChecker::At(std::size_t offset, std::string message) const {
-  return Diagnostic{input_path_, 1, static_cast<int>(column_base_ + offset + 1),
-                    std::move(message)};
+  const std::size_t column = std::min<std::size_t>(column_base_ + offset + 1, INT_MAX);
+  return Diagnostic{input_path_, 1, static_cast<int>(column), std::move(message)};
 }
 
+// Most numbers are plain: an optional "-", digits and at most one ".". Such a token is read
+// whole, and with fewer than 39 bytes it stays within the float range (3.4028235E+38 has 39
+// digits); only an arc's numbers need a closer look then.
 void WalkChecker::OnNumber(std::int32_t token_index, long double value) {
-  if (tokens_ == nullptr) return;
-  ++numbers_read_;
   // The walk reads a command's numbers right after its letter: a gap since the last number read
   // holds commands, the last of which is the one now read.
-  if (token_index != last_number_index_ + 1) {
-    command_index_ = token_index - 1;
-    command_numbers_ = 0;
-    const std::string_view command = command_index_ >= 0 ? (*tokens_)[command_index_] : "";
-    command_is_arc_ = command == "A";
-  }
+  if (token_index != last_number_index_ + 1) StartCommand(token_index - 1);
   last_number_index_ = token_index;
   const std::size_t position = command_numbers_++;
-
   const std::string_view token = (*tokens_)[token_index];
+  if (command_is_arc_ || !IsPlainNumber(token)) CheckNumber(token_index, token, value, position);
+}
+
+void WalkChecker::StartCommand(std::int32_t command_index) {
+  command_index_ = command_index;
+  command_numbers_ = 0;
+  const std::string_view command = command_index_ >= 0 ? (*tokens_)[command_index_] : "";
+  command_is_arc_ = command == "A";
+  NoteCommandCase();
+}
+
+void WalkChecker::CheckNumber(std::int32_t token_index, std::string_view token, long double value,
+                              std::size_t position) {
   CheckToken(token_index, token);
   // An arc's flags are whole numbers, never infinite.
   const bool flag = command_is_arc_ && (position % 6 == 2 || position % 6 == 3);
@@ -169,20 +200,19 @@ void WalkChecker::CheckToken(std::int32_t token_index, std::string_view token) {
     }
     return;
   }
-  // Most tokens are plain numbers: settle those at the first bytes.
   const NumberExtent extent = TokenNumberExtent(token);
   if (extent.length == token.size() && extent.has_digits) return;
   if (IsCommandToken(token)) {
     if (!Note(kCommandAsNumber)) return;
-    const std::string_view command = (*tokens_)[command_index_ < 0 ? 0 : command_index_];
+    const std::int32_t at = command_index_ < 0 ? 0 : command_index_;
+    const std::string_view command = (*tokens_)[at];
     const GroupShape shape = ShapeOf(command.empty() ? ' ' : command[0]);
-    const std::size_t before = static_cast<std::size_t>(token_index - command_index_ - 1);
+    const std::size_t before = static_cast<std::size_t>(token_index - at - 1);
     std::string message = "command " + OriginalBytes(offset, token.size()) +
                           " is read as a number (0): the " + std::to_string(before) +
                           (before == 1 ? " number" : " numbers") + " after " +
-                          OriginalBytes(tokens_->Offset(command_index_), command.size()) +
-                          " at column " +
-                          std::to_string(column_base_ + tokens_->Offset(command_index_) + 1);
+                          OriginalBytes(tokens_->Offset(at), command.size()) + " at column " +
+                          std::to_string(column_base_ + tokens_->Offset(at) + 1);
     if (shape.size > 0) {
       message += (before == 1 ? " does" : " do") + std::string(" not make whole groups of ") +
                  std::to_string(shape.size) + " (" + shape.parts + ")";
@@ -214,8 +244,23 @@ void WalkChecker::CheckToken(std::int32_t token_index, std::string_view token) {
              OriginalBytes(offset + extent.length, rest.size()) + " is dropped" + why);
 }
 
+// Commands are seen as their numbers are read (commands without numbers are "Z", "F0" and "F1",
+// which read alike in either case); a first "m" reads alike in SVG and here.
+void WalkChecker::NoteCommandCase() {
+  if (command_index_ < 0) return;
+  const std::size_t offset = tokens_->Offset(command_index_);
+  if (offset >= line_.size()) return;
+  const auto c = static_cast<unsigned char>(line_[offset]);
+  if (IsRelativeInSvg(c)) {
+    if (!(c == 'm' && !seen_command_) && lower_commands_++ == 0) first_lower_ = offset;
+  } else if (IsUpperDrawing(c)) {
+    upper_commands_ = true;
+  }
+  seen_command_ = true;
+}
+
 bool WalkChecker::DrawsNothing(const TokenList& tokens) const {
-  if (numbers_read_ != 0) return false;
+  if (last_number_index_ >= 0) return false;
   for (std::int32_t i = 0; i < tokens.count(); ++i) {
     const walk_detail::Command c = walk_detail::Classify(tokens[i]);
     if (c != walk_detail::Command::kFill && c != walk_detail::Command::kClose) return false;
@@ -285,39 +330,16 @@ std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conve
     said.push_back(At(f.offset, f.message + AndMore(f.count - 1, what) + f.hint));
   }
 
-  // Lower-case commands among upper-case ones, up to where the walk went. A first "m" reads
-  // alike in SVG and here.
-  const std::size_t walked = result.complete
-                                 ? line_.size()
-                                 : std::min<std::size_t>(tokens.Offset(result.stop_index),
-                                                         line_.size());
-  std::size_t first_lower = std::string_view::npos;
-  std::size_t lower_count = 0;
-  bool upper = false;
-  bool first_command = true;
-  for (std::size_t i = 0; i < walked; ++i) {
-    const auto c = static_cast<unsigned char>(line_[i]);
-    if (IsRelativeInSvg(c)) {
-      if (!(first_command && c == 'm')) {
-        if (lower_count++ == 0) first_lower = i;
-      }
-      first_command = false;
-    } else if (IsUpperDrawing(c)) {
-      upper = true;
-      first_command = false;
-    } else if (c == 'Z' || c == 'z') {
-      first_command = false;
-    }
-  }
-  if (upper && lower_count > 0) {
-    const std::string letter = OriginalBytes(first_lower, 1);
-    const char upper_letter = static_cast<char>(line_[first_lower] & ~0x20);
-    said.push_back(At(first_lower, "lower-case " + letter +
+  // Lower-case commands among upper-case ones.
+  if (upper_commands_ && lower_commands_ > 0) {
+    const std::string letter = OriginalBytes(first_lower_, 1);
+    const char upper_letter = static_cast<char>(line_[first_lower_] & ~0x20);
+    said.push_back(At(first_lower_, "lower-case " + letter +
                                        " among upper-case commands: in SVG path data lower case "
                                        "means relative coordinates, but here every command is "
                                        "absolute and " +
                                        letter + " is read as '" + upper_letter + "'" +
-                                       AndMore(lower_count - 1, "letter") + kImportHint));
+                                       AndMore(lower_commands_ - 1, "letter") + kImportHint));
   }
 
   if (!result.complete) {

@@ -23,11 +23,11 @@ namespace pathinc {
 
 class WalkChecker final : public NumberObserver {
  public:
-  // Begins the checks of the file `input_path` whose first line is `first_line`; the line must
-  // stay as it is until Finish returns. `column_base` is the number of the file's bytes before
-  // the path data (a byte-order mark that is skipped).
+  // Begins the checks of the file `input_path` whose path data, exactly as it is handed to the
+  // conversion, is `first_line`; it must stay as it is until Finish returns. `column_base` is
+  // the number of the file's bytes before it (a byte-order mark left out of the path data).
   void Start(std::string input_path, std::string_view first_line, std::size_t column_base = 0);
-  // The token list of the conversion; it stays valid until Finish returns.
+  // The token list of the conversion, before any number; it stays valid until Finish returns.
   void Scanned(const TokenList& tokens);
   void OnNumber(std::int32_t token_index, long double value) override;
   // The conversion's result: the warnings, at most one per cause (with a count of the others),
@@ -53,7 +53,11 @@ class WalkChecker final : public NumberObserver {
   // The first occurrence keeps its message; later ones are only counted.
   bool Note(Cause cause) { return found_[cause].count++ == 0; }
   void Record(Cause cause, std::size_t offset, std::string message, std::string hint = {});
+  void StartCommand(std::int32_t command_index);
+  void CheckNumber(std::int32_t token_index, std::string_view token, long double value,
+                   std::size_t position);
   void CheckToken(std::int32_t token_index, std::string_view token);
+  void NoteCommandCase();
   std::string OriginalBytes(std::size_t offset, std::size_t length) const;
   Diagnostic At(std::size_t offset, std::string message) const;
   void StopWarning(const TokenList& tokens, std::int32_t stop_index,
@@ -66,12 +70,17 @@ class WalkChecker final : public NumberObserver {
   bool skip_ = false;  // the file is of a kind the walk cannot say anything useful about
   const TokenList* tokens_ = nullptr;
   std::array<Finding, kCauseCount> found_{};
-  std::size_t numbers_read_ = 0;
-  // The command whose numbers are being read, and how many it has read so far.
+  // The token read as a number last (-2 before any), the command whose numbers are being read,
+  // and how many it has read so far.
   std::int32_t last_number_index_ = -2;
   std::int32_t command_index_ = -1;
   std::size_t command_numbers_ = 0;
   bool command_is_arc_ = false;
+  // The case of the commands read: any upper-case one, the lower-case ones and the first of them.
+  bool seen_command_ = false;
+  bool upper_commands_ = false;
+  std::size_t lower_commands_ = 0;
+  std::size_t first_lower_ = 0;
 };
 
 }  // namespace pathinc
