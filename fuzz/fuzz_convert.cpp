@@ -11,12 +11,16 @@
 //   number as SingleToText writes the builder's value) are exactly the calls that the builder
 //   sends under the same normalisation, the final Close aside;
 // - the builder and the generator read the same numbers, so they raise the same number of
-//   reports (one per number missing at the end of the data).
+//   reports (one per number missing at the end of the data);
+// - the warnings about the conversion are at most one per cause, each at a column within the
+//   path data (or just after it).
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/converter.h"
+#include "diagnostics/walk_checks.h"
 #include "fuzz_support.h"
 #include "runtime/startup.h"
 #include "support/recording_d2d.h"
@@ -47,6 +51,17 @@ std::string FirstDifference(const testing::Log& spelled, const testing::Log& sen
   return out + "\n  spelled:" + Lines(a) + "\n  sent:" + Lines(b);
 }
 
+// Hands the token list and the result to a WalkChecker and keeps what it says.
+struct WalkWatch final : ConversionObserver {
+  explicit WalkWatch(WalkChecker& w) : checker(w) {}
+  void Scanned(const TokenList& tokens) override { checker.Scanned(tokens); }
+  void Converted(const TokenList& tokens, const Conversion& result) override {
+    said = checker.Finish(tokens, result);
+  }
+  WalkChecker& checker;
+  std::vector<Diagnostic> said;
+};
+
 Converter& TheConverter() {
   static Converter converter = [] {
     SetProgramFloatingPointState();
@@ -71,7 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScopedReporter scope(reporter);
 
   // The driver's conversion: build, measure, normalise, generate.
-  const Conversion converted = TheConverter().Convert(path_data, "fuzz");
+  WalkChecker checker;
+  WalkWatch watch(checker);
+  checker.Start("input/fuzz.txt", path_data);
+  ConversionHooks hooks;
+  hooks.numbers = &checker;
+  hooks.observer = &watch;
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz", hooks);
   const std::string& text = converted.text;
   const long reports_converting = reporter.shown;
 
@@ -81,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "text of " + std::to_string(text.size()) + " bytes");
   // The walk calls the sink only in an order Direct2D accepts, so the stand-in measured it.
   FUZZ_CHECK(converted.measured, path_data);
+  FUZZ_CHECK(watch.said.size() <= 8, path_data, std::to_string(watch.said.size()) + " warnings");
+  for (const Diagnostic& d : watch.said) {
+    FUZZ_CHECK(d.line == 1 && d.column >= 1 && static_cast<std::size_t>(d.column) <= size + 1,
+               path_data, d.message);
+  }
   const Normalisation& n = converted.normalisation;
 
   // The same normalisation through a sink that logs every call.

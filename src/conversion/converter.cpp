@@ -25,6 +25,7 @@ Conversion Converter::Convert(std::string_view path_data, std::string_view figur
                               const ConversionHooks& hooks) {
   TokenList tokens;
   ScanPathTokens(path_data, tokens);
+  if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
   Conversion result;
   {
@@ -41,6 +42,7 @@ Conversion Converter::Convert(std::string_view path_data, std::string_view figur
   result.text = std::move(code.text);
   result.complete = code.walk.complete;
   result.stop_index = code.walk.stop_index;
+  if (hooks.observer != nullptr) hooks.observer->Converted(tokens, result);
   return result;
 }
 

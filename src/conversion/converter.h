@@ -31,12 +31,23 @@ struct Conversion {
   std::int32_t stop_index = 0;  // the token where the walk stopped (the count when complete)
 };
 
+// Watches one conversion from outside: told of the token list once it is scanned, and of the
+// result before Convert returns it. The list stays valid until Converted returns.
+class ConversionObserver {
+ public:
+  virtual ~ConversionObserver() = default;
+  virtual void Scanned(const TokenList& tokens) = 0;
+  virtual void Converted(const TokenList& tokens, const Conversion& result) = 0;
+};
+
 // Optional listeners of one conversion; nothing is done for them when they are null.
 struct ConversionHooks {
   // Receives the events the text is written from, in the same order.
   CommandEvents* events = nullptr;
   // Told of every token the text's walk reads as a number.
   NumberObserver* numbers = nullptr;
+  // Told of the token list and of the result.
+  ConversionObserver* observer = nullptr;
 };
 
 class Converter {

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include "codegen/identifiers.h"
 #include "diagnostics/folder_survey.h"
 #include "diagnostics/input_checks.h"
+#include "driver/driver.h"
 #include "driver/host_files.h"
 
 namespace pathinc {
+namespace {
+
+// True when `identifier` is `figure` with no more than its first letter upper-cased.
+bool EqualAsIdentifier(std::string_view identifier, std::string_view figure) {
+  if (identifier.size() != figure.size()) return false;
+  if (figure.empty()) return true;
+  return identifier.substr(1) == figure.substr(1) &&
+         (identifier[0] == figure[0] || (figure[0] >= 'a' && figure[0] <= 'z'));
+}
+
+}  // namespace
 
 DiagnosticSession::DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output)
     : settings_(settings), output_(output) {}
@@ -46,17 +59,53 @@ void DiagnosticSession::FileStarted(std::string_view file_name, std::string_view
               "what the earlier one wrote"});
     earlier->second = file.input_path;
   }
+  const std::string names = FigureIdentifier(figure);
+  if (!EqualAsIdentifier(names, figure)) {
+    Warn({file.input_path, 0, 0,
+          "the figure name '" + std::string(figure) +
+              "' is no BASIC identifier: the include file names its Sub " + names +
+              "Figure and its Function Create" + names +
+              "Path (every byte other than a letter, digit or underscore becomes '_', and a name "
+              "that does not begin with a letter gets 'F' in front)"});
+  }
 }
 
 void DiagnosticSession::FirstLineRead(std::string_view path_data) {
+  checking_walk_ = false;
   const FileRecord* file = record_.current();
   if (file == nullptr) return;
   for (Diagnostic& diagnostic : CheckFirstLine(file->input_path, path_data)) {
     Warn(std::move(diagnostic));
   }
+  // After a failed open or read the path data is not what the file holds: the report said it.
+  if (file->report_count > 0) return;
+  // The conversion reads the path data without a byte-order mark; columns count the file's bytes.
+  const std::string_view data = PathDataOf(path_data);
+  walk_checker_.Start(file->input_path, data, path_data.size() - data.size());
+  checking_walk_ = true;
+}
+
+ConversionHooks DiagnosticSession::ConversionHooksFor() {
+  ConversionHooks hooks;
+  if (checking_walk_) {
+    hooks.numbers = &walk_checker_;
+    hooks.observer = this;
+  }
+  return hooks;
+}
+
+void DiagnosticSession::Scanned(const TokenList& tokens) {
+  walk_checker_.Scanned(tokens);
+}
+
+void DiagnosticSession::Converted(const TokenList& tokens, const Conversion& result) {
+  if (!checking_walk_) return;
+  checking_walk_ = false;
+  for (Diagnostic& diagnostic : walk_checker_.Finish(tokens, result)) Warn(std::move(diagnostic));
 }
 
 void DiagnosticSession::FileDone() {
+  checking_walk_ = false;
   record_.EndFile();
   ++done_files_;
   output_.Progress(done_files_, std::max(total_files_, done_files_));

@@ -11,6 +11,7 @@
 
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/run_record.h"
+#include "diagnostics/walk_checks.h"
 #include "driver/batch_observer.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
@@ -24,7 +25,9 @@ struct DiagnosticSettings {
   bool svg_imported = false;  // input/*.svg are imported, so not passed over
 };
 
-class DiagnosticSession final : public BatchObserver, public Reporter {
+class DiagnosticSession final : public BatchObserver,
+                                public Reporter,
+                                public ConversionObserver {
  public:
   DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
 
@@ -37,7 +40,11 @@ class DiagnosticSession final : public BatchObserver, public Reporter {
 
   void FileStarted(std::string_view file_name, std::string_view figure) override;
   void FirstLineRead(std::string_view path_data) override;
+  ConversionHooks ConversionHooksFor() override;
   void FileDone() override;
+
+  void Scanned(const TokenList& tokens) override;
+  void Converted(const TokenList& tokens, const Conversion& result) override;
 
   ReportAnswer Show(std::string_view report_text) override;
 
@@ -47,6 +54,8 @@ class DiagnosticSession final : public BatchObserver, public Reporter {
   DiagnosticSettings settings_;
   DiagnosticOutput& output_;
   RunRecord record_;
+  WalkChecker walk_checker_;
+  bool checking_walk_ = false;  // the file's first line was read and its walk is watched
   std::size_t total_files_ = 0;
   std::size_t done_files_ = 0;
   // The first input file to give each output file, by OutputFileKey.

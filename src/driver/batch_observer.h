@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "conversion/converter.h"
+
 namespace pathinc {
 
 class BatchObserver {
@@ -14,6 +16,9 @@ class BatchObserver {
   virtual void FileStarted(std::string_view file_name, std::string_view figure) = 0;
   // The path data read from the file (empty after a failed read).
   virtual void FirstLineRead(std::string_view path_data) = 0;
+  // The listeners of the file's conversion, which follows at once (the path data read stays
+  // as it was until the conversion returns).
+  virtual ConversionHooks ConversionHooksFor() { return {}; }
   // The output file has been written, or its writing failed and was continued.
   virtual void FileDone() = 0;
 };

@@ -17,15 +17,13 @@ std::string_view FigureName(std::string_view file_name) {
   return file_name.substr(0, file_name.find('.'));
 }
 
-// The path data of a first line: a UTF-8 byte-order mark that editors put at the very start of
-// a file is no part of it.
+}  // namespace
+
 std::string_view PathDataOf(std::string_view first_line) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (first_line.starts_with(kByteOrderMark)) first_line.remove_prefix(kByteOrderMark.size());
   return first_line;
 }
-
-}  // namespace
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   NameTag tag("WINMAIN ");
@@ -46,7 +44,8 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     observer.FirstLineRead(path_data);
 
     const std::string_view figure = FigureName(file_name);
-    Conversion converted = converter.Convert(PathDataOf(path_data), figure);
+    Conversion converted =
+        converter.Convert(PathDataOf(path_data), figure, observer.ConversionHooksFor());
 
     file.OpenForWriting(OutputFilePath(figure));
     // The text is dropped once written: its memory may serve the file's cache meanwhile.

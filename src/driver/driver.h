@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace pathinc {
 
 using InstanceHandle = void*;
+
+// The path data of a first line: a UTF-8 byte-order mark that editors put at the very start of
+// a file is no part of it.
+//   PathDataOf("\xEF\xBB\xBFM 0 0") -> "M 0 0"     PathDataOf("M 0 0") -> "M 0 0"
+std::string_view PathDataOf(std::string_view first_line);
 
 // Converts the input folder. The four arguments come from the start-up and are not used.
 // Always returns 0.

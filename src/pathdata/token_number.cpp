@@ -188,4 +188,67 @@ long double TokenNumber(std::string_view token) {
   return negative ? -value : value;
 }
 
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Blanks after the number are no loss: take them into the extent.
+NumberExtent WithTrailingBlanks(std::string_view token, std::size_t at, bool has_digits) {
+  std::size_t end = at;
+  while (end < token.size() && IsBlank(token[end])) ++end;
+  return NumberExtent{end == token.size() ? end : at, has_digits};
+}
+
+}  // namespace
+
+NumberExtent TokenNumberExtent(std::string_view token) {
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  while (i < n && IsBlank(token[i])) ++i;
+  if (i == n) return NumberExtent{n, false};
+  const auto digit_at = [&](std::size_t at, unsigned max_digit) {
+    return at < n && static_cast<unsigned char>(token[at]) - unsigned{'0'} <= max_digit;
+  };
+
+  if (token[i] == '&') {
+    ++i;
+    unsigned max_digit = 7;
+    if (i < n && token[i] == 'B') {
+      max_digit = 1;
+      ++i;
+    } else if (i < n && token[i] == 'O') {
+      ++i;
+    }
+    const std::size_t first = i;
+    while (digit_at(i, max_digit)) ++i;
+    if (i == first) return NumberExtent{i, false};
+    if (token.substr(i, 2) == "&&") {
+      i += 2;
+    } else if (i < n && (token[i] == '&' || token[i] == '?')) {
+      ++i;
+    }
+    return WithTrailingBlanks(token, i, true);
+  }
+
+  if (token[i] == '+' || token[i] == '-') ++i;
+  const std::size_t mantissa = i;
+  while (digit_at(i, 9)) ++i;
+  bool has_digits = i != mantissa;
+  if (i < n && token[i] == '.') {
+    const std::size_t point = ++i;
+    while (digit_at(i, 9)) ++i;
+    has_digits = has_digits || i != point;
+  }
+  if (!has_digits) return NumberExtent{i, false};
+  // The exponent of a zero mantissa is not read, and changes nothing: it counts as taken.
+  if (i < n && (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd')) {
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    while (digit_at(i, 9)) ++i;
+  }
+  return WithTrailingBlanks(token, i, true);
+}
+
 }  // namespace pathinc

@@ -4,6 +4,7 @@
 //   TokenNumber("")        -> 0       TokenNumber("x")    -> 0     TokenNumber("-.") -> -0
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace pathinc {
@@ -14,5 +15,19 @@ namespace pathinc {
 // digits count; values from 10^4932 up read as 2^127, smaller than 10^-4933 as 0. Never fails,
 // never reads outside `token`.
 long double TokenNumber(std::string_view token);
+
+// How much of `token` the conversion above takes as its number: `length` bytes from the start
+// (leading blanks, the sign, the mantissa, the exponent with its letter, a based number with its
+// "&", "&&" or "?"; blanks at the end count as taken too), and whether those bytes hold a digit.
+// The bytes after `length` are dropped: TokenNumber(token) equals TokenNumber of its first
+// `length` bytes.
+//
+//   "10"  -> {2, true}    "10-5" -> {2, true}    ".5.5" -> {2, true}    "3PX" -> {1, true}
+//   "1E"  -> {2, true}    "-"    -> {1, false}   "PX"   -> {0, false}   "&O17&" -> {5, true}
+struct NumberExtent {
+  std::size_t length = 0;
+  bool has_digits = false;
+};
+NumberExtent TokenNumberExtent(std::string_view token);
 
 }  // namespace pathinc

@@ -56,6 +56,32 @@ TEST(ConverterTest, BoundsThatCannotBeMeasuredAreThoseOfTheFileBefore) {
   }
 }
 
+TEST(ConverterTest, AnObserverSeesTheTokenListBeforeTheNumbersAndTheResultAfter) {
+  struct Watch final : ConversionObserver, NumberObserver {
+    void Scanned(const TokenList& tokens) override {
+      order += "scanned " + std::to_string(tokens.count()) + ";";
+      list = &tokens;
+    }
+    void OnNumber(std::int32_t index, long double) override {
+      order += std::string((*list)[index]) + ";";
+    }
+    void Converted(const TokenList& tokens, const Conversion& result) override {
+      EXPECT_EQ(&tokens, list);
+      order += "converted " + std::to_string(result.stop_index) +
+               (result.complete ? " complete" : "") + ";";
+    }
+    const TokenList* list = nullptr;
+    std::string order;
+  } watch;
+  Converter converter;
+  ConversionHooks hooks;
+  hooks.numbers = &watch;
+  hooks.observer = &watch;
+  const Conversion c = converter.Convert("M 1 2 Z 3", "x", hooks);
+  EXPECT_EQ(watch.order, "scanned 5;1;2;converted 4;");
+  EXPECT_FALSE(c.complete);
+}
+
 TEST(ConverterTest, HooksSeeTheTextsEventsAndNumbers) {
   struct Count final : CommandEvents, NumberObserver {
     void BeginFigure(const D2D1_POINT_2F&) override { ++events; }

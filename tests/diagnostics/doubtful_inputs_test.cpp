@@ -36,6 +36,10 @@ Lines Said(const RunResult& run) {
 const std::string kUtf16Le =
     "input/u.txt:1:1: warning: the file is in UTF-16 (little-endian, with byte-order mark), "
     "which pathinc does not read: save it as UTF-8 or ANSI";
+const std::string kImport =
+    " (SVG path data pasted as is? pathinc --import-svg converts .svg files)";
+const std::string kStops = ": the conversion stops here, so the include file holds no figure";
+const std::string kOneWarning = "pathinc: 1 file converted, 0 with reports, 1 warning";
 const std::string kSvgNote =
     ": warning: SVG file not converted: only input/*.txt files are read (--import-svg imports "
     "the SVG files first)";
@@ -50,6 +54,67 @@ TEST(DoubtfulInputsTest, Table) {
   const Case cases[] = {
       {"ordinary path data", {{"w.txt", kWedge}, {"c.txt", "M0,0C0,10 10,10 10,0Z"}}, {}},
       {"upper- and lower-case commands alike", {{"w.txt", "m 0 0 l 10 0 l 10 10 z"}}, {}},
+      {"every command, repetitions, fill words",
+       {{"a.txt", "F1 M 0 0 H 10 20 V 10 L 5 5 4 4 Z"},
+        {"b.txt", "F0M0,0C0,10,10,10,10,0S20,-10,20,0Q25,5,30,0T35,-5,40,0A5,0,1,0,50,0Z"},
+        {"c.txt", "M 0 0 10 0 10 10 Z M 1.5E1 -2.5e-1 L .5 5. Z"}},
+       {}},
+      {"only the beginning of a token is a number",
+       {{"p.txt", "M 0 0 L 10-5 7 L 3px 1 .5.5 2 Z"}},
+       {"input/p.txt:1:9: warning: only the beginning '10' of '10-5' is read as a number; the "
+        "rest '-5' is dropped ('-' and '+' do not separate numbers: put a blank or a comma before "
+        "them) (and 2 more tokens like it)",
+        kOneWarning}},
+      {"a number beyond the float range",
+       {{"f.txt", "M 0 0 L 1E40 5"}},
+       {"input/f.txt:1:9: warning: '1E40' is beyond the range of a 32-bit float "
+        "(3.4028235E+38): it reads as infinity, which the include file writes as 9.999999E+998",
+        kOneWarning}},
+      {"an arc flag of SVG's two-radius form",
+       {{"a.txt", "M 0 0 A 5 5 90 0 1 10 0 L 0 0 0 0 Z"}},
+       {"input/a.txt:1:13: warning: arc flag '90' is neither 0 nor 1: read as set; an arc here "
+        "takes one radius (radius, rotation, large-arc flag, sweep flag, x, y), SVG's two" +
+            kImport,
+        "input/a.txt:1:25: warning: command 'L' is read as a number (0): the 7 numbers after "
+        "'A' at column 7 do not make whole groups of 6 (radius, rotation, large-arc flag, sweep "
+        "flag, x, y), so what follows is read out of place" +
+            kImport,
+        "pathinc: 1 file converted, 0 with reports, 2 warnings"}},
+      {"more numbers than a command's groups take",
+       {{"n.txt", "M 0 0 L 5 5 5 Z"}},
+       {"input/n.txt:1:15: warning: command 'Z' is read as a number (0): the 3 numbers after "
+        "'L' at column 7 do not make whole groups of 2 (x, y), so what follows is read out of "
+        "place" +
+            kImport,
+        kOneWarning}},
+      {"lower-case commands among upper-case ones",
+       {{"m.txt", "M 0 0 L 10 0 l 5 5 Z"}},
+       {"input/m.txt:1:14: warning: lower-case 'l' among upper-case commands: in SVG path data "
+        "lower case means relative coordinates, but here every command is absolute and 'l' is "
+        "read as 'L'" +
+            kImport,
+        kOneWarning}},
+      {"the walk stops at a token that is no command",
+       {{"s.txt", "M 0 0 Z 5 5"}, {"t.txt", "M 0 0 L 1 1 \x7F\xFF"}},
+       {"input/s.txt:1:9: warning: '5' stands where a command is expected ('Z' takes no "
+        "numbers)" +
+            kStops,
+        "input/t.txt:1:13: warning: '\\x7F\\xFF' is no command" + kStops,
+        "pathinc: 2 files converted, 0 with reports, 2 warnings"}},
+      {"no figure at all",
+       {{"e.txt", " \r\n"}, {"f.txt", "F0"}},
+       {"input/e.txt:1:1: warning: the first line holds no path data, so the include file "
+        "holds no figure",
+        "input/f.txt:1:1: warning: the path data holds no drawing command (only F0, F1 or Z), "
+        "so the include file holds no figure",
+        "pathinc: 2 files converted, 0 with reports, 2 warnings"}},
+      {"a pasted attribute",
+       {{"d.txt", "d=\"M 0 0 L 10 10 Z\""}},
+       {"input/d.txt:1:1: warning: the first line is an SVG attribute d=\"...\" pasted as is: "
+        "only the path data between the quotes can be read; 'd=\"' is no command" +
+            kStops,
+        kOneWarning}},
+      {"quiet", {{"p.txt", "M 0 0 L 10-5 7 Z"}, {"s.txt", "M 0 0 Z 5 5"}}, {}, "--quiet"},
       {"UTF-16 with its mark",
        {{"u.txt",
          "\xFF\xFEM\0 \0"
@@ -70,6 +135,17 @@ TEST(DoubtfulInputsTest, Table) {
         "(output/star.inc, named after the file name up to its first '.'): this later file "
         "replaces what the earlier one wrote",
         "pathinc: 2 files converted, 0 with reports, 1 warning"}},
+      {"names that are no identifiers",
+       {{"check-circle.txt", kWedge}, {"2fa.txt", kWedge}, {"star.txt", kWedge}, {"My_Icon.txt", kWedge}},
+       {"input/2fa.txt: warning: the figure name '2fa' is no BASIC identifier: the include file "
+        "names its Sub F2faFigure and its Function CreateF2faPath (every byte other than a "
+        "letter, digit or underscore becomes '_', and a name that does not begin with a letter "
+        "gets 'F' in front)",
+        "input/check-circle.txt: warning: the figure name 'check-circle' is no BASIC identifier: "
+        "the include file names its Sub Check_circleFigure and its Function "
+        "CreateCheck_circlePath (every byte other than a letter, digit or underscore becomes "
+        "'_', and a name that does not begin with a letter gets 'F' in front)",
+        "pathinc: 4 files converted, 0 with reports, 2 warnings"}},
       {"SVG files beside",
        {{"w.txt", kWedge}, {"logo.svg", "<svg/>"}, {"B.SVG", "<svg/>"}},
        {"input/B.SVG" + kSvgNote, "input/logo.svg" + kSvgNote,

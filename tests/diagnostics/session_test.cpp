@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/converter.h"
+
 namespace pathinc {
 namespace {
 
@@ -120,6 +122,43 @@ TEST(DiagnosticSessionTest, AnEntryResultOtherThanZeroIsTheExitCode) {
   DiagnosticSession session(settings, output);
   EXPECT_EQ(session.RunEnded(7), 7);
   EXPECT_TRUE(output.lines.empty());
+}
+
+// The walk's warnings reach the file's record, and the output unless the run is quiet; the
+// hooks watch only a file whose first line was read.
+TEST(DiagnosticSessionTest, WarningsOfTheWalkAreRecordedWithTheirFile) {
+  for (const bool quiet : {false, true}) {
+    DiagnosticSettings settings;
+    settings.quiet = quiet;
+    RecordingOutput output;
+    DiagnosticSession session(settings, output);
+    Converter converter;
+    const std::string lines[] = {"M 0 0 L 10-5 7 Z", "M 0 0 L 1 1 Z"};
+    const char* names[] = {"a.txt", "b.txt"};
+    for (int i = 0; i < 2; ++i) {
+      session.FileStarted(names[i], std::string(names[i]).substr(0, 1));
+      session.FirstLineRead(lines[i]);
+      converter.Convert(lines[i], "x", session.ConversionHooksFor());
+      session.FileDone();
+    }
+    EXPECT_EQ(session.ConversionHooksFor().numbers, nullptr);  // between files
+    EXPECT_EQ(session.RunEnded(0), 0);
+
+    const std::vector<FileRecord>& files = session.record().files();
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files[0].warnings.size(), 1u);
+    EXPECT_EQ(files[0].warnings[0].column, 9);
+    EXPECT_TRUE(files[1].warnings.empty());
+    EXPECT_EQ(session.record().warning_count(), 1u);
+    if (quiet) {
+      EXPECT_TRUE(output.lines.empty());
+    } else {
+      ASSERT_EQ(output.lines.size(), 2u);
+      EXPECT_EQ(output.lines[0].rfind("input/a.txt:1:9: warning: only the beginning '10' of", 0),
+                0u);
+      EXPECT_EQ(output.lines[1], "pathinc: 2 files converted, 0 with reports, 1 warning");
+    }
+  }
 }
 
 }  // namespace

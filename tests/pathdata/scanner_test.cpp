@@ -343,6 +343,79 @@ TEST(TokenNumberPowers, SmallestValuesStayNonZero) {
   EXPECT_EQ(TokenNumber("0.000001E-4927"), smallest);
 }
 
+// What the conversion takes of each token of the table is enough for its whole value: the
+// bytes it leaves out are dropped indeed, and a token it finds no digit in stands for zero.
+TEST_P(TokenNumberTable, ItsExtentHoldsTheWholeValue) {
+  const NumberCase& c = GetParam();
+  const NumberExtent extent = TokenNumberExtent(c.token);
+  ASSERT_LE(extent.length, c.token.size());
+  const long double whole = TokenNumber(c.token);
+  const long double part = TokenNumber(std::string_view(c.token).substr(0, extent.length));
+  EXPECT_EQ(part, whole) << "token \"" << c.token << "\"";
+  EXPECT_EQ(std::signbit(part), std::signbit(whole)) << "token \"" << c.token << "\"";
+  if (!extent.has_digits) {
+    EXPECT_EQ(whole, 0.0L) << "token \"" << c.token << "\"";
+  }
+}
+
+TEST(TokenNumberExtent, TakesWhatTheConversionReads) {
+  struct Case {
+    std::string token;
+    std::size_t length;
+    bool has_digits;
+  };
+  const Case cases[] = {
+      // Whole numbers in every form the conversion knows.
+      {"10", 2, true},
+      {"-2.5", 4, true},
+      {".5", 2, true},
+      {"5.", 2, true},
+      {"+7", 2, true},
+      {"1.5E-3", 6, true},
+      {"2d+2", 4, true},
+      {"1E", 2, true},
+      {"1E-", 3, true},
+      {"0E5", 3, true},  // a zero mantissa's exponent changes nothing
+      {"-0", 2, true},
+      {"&O17", 4, true},
+      {"&B101", 5, true},
+      {"&O177777&", 9, true},
+      {"&O37777777777&&", 15, true},
+      {"&O177777?", 9, true},
+      {" \t-3", 4, true},
+      {"7\r\n", 3, true},  // blanks at the end lose nothing
+      // A beginning only.
+      {"10-5", 2, true},
+      {".5.5", 2, true},
+      {"1.5.5", 3, true},
+      {"3PX", 1, true},
+      {"2.5.7", 3, true},
+      {"1.2E3.4", 5, true},
+      {"10\n20", 2, true},
+      {"&O17X", 4, true},
+      {"&B12", 3, true},
+      // No number at all.
+      {"", 0, false},
+      {"-", 1, false},
+      {"+", 1, false},
+      {".", 1, false},
+      {"-.", 2, false},
+      {"--5", 1, false},
+      {"E5", 0, false},
+      {"PX", 0, false},
+      {"L", 0, false},
+      {"-&O17", 1, false},
+      {"&", 1, false},
+      {"&O", 2, false},
+      {"&9", 1, false},
+  };
+  for (const Case& c : cases) {
+    const NumberExtent extent = TokenNumberExtent(c.token);
+    EXPECT_EQ(extent.length, c.length) << "token \"" << c.token << "\"";
+    EXPECT_EQ(extent.has_digits, c.has_digits) << "token \"" << c.token << "\"";
+  }
+}
+
 TEST(TokenNumberBounds, NeverReadsPastTheView) {
   // The view ends before the exponent, the digits and the suffix that follow in memory.
   const std::string backing = "12E5 &O177777& 1.5";
