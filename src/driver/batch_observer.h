@@ -1,9 +1,11 @@
 // What the batch loop tells whoever watches the run: which file it takes up, the first line it
-// read from it, and that the file is done. Nothing watches by default; the diagnostics install
-// an observer for the length of a run.
+// read from it, the listeners of its conversion, what the conversion gave, and that the file is
+// done. Nothing watches by default; the diagnostics install an observer for the length of a run.
 #pragma once
 
 #include <string_view>
+
+#include "conversion/converter.h"
 
 namespace pathinc {
 
@@ -14,6 +16,11 @@ class BatchObserver {
   virtual void FileStarted(std::string_view file_name, std::string_view figure) = 0;
   // The path data read from the file (empty after a failed read).
   virtual void FirstLineRead(std::string_view path_data) = 0;
+  // The listeners the file's conversion hands its walk's events to (none by default). Asked
+  // once per file, after FirstLineRead.
+  virtual ConversionHooks Hooks() { return {}; }
+  // The file is converted; its include file is written next.
+  virtual void FileConverted(const Conversion& /*conversion*/) {}
   // The output file has been written, or its writing failed and was continued.
   virtual void FileDone() = 0;
 };

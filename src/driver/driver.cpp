@@ -37,7 +37,8 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     observer.FirstLineRead(path_data);
 
     const std::string_view figure = FigureName(file_name);
-    Conversion converted = converter.Convert(path_data, figure);
+    Conversion converted = converter.Convert(path_data, figure, observer.Hooks());
+    observer.FileConverted(converted);
 
     file.OpenForWriting(OutputFilePath(figure));
     // The text is dropped once written: its memory may serve the file's cache meanwhile.
