@@ -283,7 +283,7 @@ try {
 
   if (shotFile) {
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(1400);  // until the pressed copy button reads "Copy names" again
     writeFileSync(shotFile, await page.screenshot({ clip: { x: 0, y: 0, width: 1360, height: 1000 } }));
     console.log(`screenshot: ${shotFile}`);
   }
