@@ -26,6 +26,6 @@ cmake --build build-asan -j2
 # halt_on_error: a report ends the process, so the test that caused it fails.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The browser tests look at the same page bytes as in the plain run; the instrumented tool
-# still makes the pages.
+# The browser tests look at the same page bytes as in the plain run; the instrumented
+# pathinc --preview still makes the pages.
 ctest --test-dir build-asan --output-on-failure -j2 -E '^preview_browser_' </dev/null
