@@ -25,7 +25,7 @@ fi
 which=${SANITIZERS:-address thread}
 
 # The browser tests look at the same page bytes as in the plain run; the instrumented builds
-# still make the pages.
+# still make the pages (pathinc --preview).
 if [[ " $which " == *" address "* ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATHINC_SANITIZE=address,undefined \
     -DPATHINC_BUILD_FUZZ=OFF -DPATHINC_BUILD_BENCH=OFF

@@ -12,8 +12,9 @@
 #   both files. Wine 8's Direct2D approximates each cubic by one quadratic when it measures
 #   bounds, so its normalisation, and with it every number, differs slightly from the exact
 #   bounds of the real Direct2D and of our stand-in.
-# - The preview page of figures made of lines, one figure a page (the tiles follow the order of
-#   the search, which is the host's): byte for byte.
+# - The preview page that `pathinc.exe --preview` writes for figures made of lines, one figure
+#   a page (the tiles follow the order of the search, which is the host's): byte for byte, the
+#   file names in its diagnostics (input\x.txt on Windows) read with Linux's separator.
 # - Arcs (A): not run under Wine at all. Wine 8's ID2D1GeometrySink::AddArc is a stub that draws
 #   a straight chord to the end point, so its bounds say nothing about ours. Curves and arcs
 #   stay covered by the Linux tests (ctest).
@@ -74,16 +75,16 @@ objdump=$(find_first x86_64-w64-mingw32-objdump)
 installed_at=$SECONDS
 
 # --- Builds ------------------------------------------------------------------------------------
-# The documented cross build, the start-up probe and the preview tool beside it, and the zip.
+# The documented cross build, the start-up probe beside it, and the zip.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-win -j2
-cmake --build build-win --target pathinc_startup_probe preview_tool -j2
+cmake --build build-win --target pathinc_startup_probe -j2
 rm -f build-win/pathinc-*-win64.zip
 (cd build-win && cpack -G ZIP)
 # The Linux build whose outputs are the reference.
-if [ ! -x build/pathinc ] || [ ! -x build/tests/preview_tool ]; then
+if [ ! -x build/pathinc ]; then
   cmake -S . -B build
-  cmake --build build --target pathinc preview_tool -j2
+  cmake --build build --target pathinc -j2
 fi
 built_at=$SECONDS
 
@@ -247,28 +248,31 @@ done
 
 # --- Preview page ------------------------------------------------------------------------------
 # One folder per figure; the imported badge brings its SVG original and notes, short.txt a
-# run-time report (collected by the tool, never a message box).
+# run-time report (answered by --keep-going, never a message box).
 preview=$scratch/preview
 for figure in star arrow square frame badge quotes short; do
   for host in win lin; do
-    mkdir -p "$preview/$host/$figure/input"
+    mkdir -p "$preview/$host/$figure/input" "$preview/$host/$figure/output"
     if [ -f "examples/input/$figure.txt" ]; then
       cp "examples/input/$figure.txt" "$preview/$host/$figure/input/"
     else
       cp tests/preview/data/input/"$figure".* "$preview/$host/$figure/input/"
     fi
   done
-  code=$(run_wine "$preview/win" "$root/build-win/preview_tool.exe" "$figure" "$figure.html")
+  code=$(run_wine "$preview/win/$figure" "$exe" --preview --keep-going)
   code_linux=0
-  (cd "$preview/lin" && "$root/build/tests/preview_tool" "$figure" "$figure.html" \
-    </dev/null >/dev/null 2>&1) || code_linux=$?
-  if [ "$code" = 0 ] && [ "$code_linux" = 0 ] &&
-    cmp -s "$preview/win/$figure.html" "$preview/lin/$figure.html"; then
+  (cd "$preview/lin/$figure" && "$linux_exe" --preview --keep-going </dev/null >/dev/null 2>&1) ||
+    code_linux=$?
+  win_page=$preview/win/$figure/output/preview.html
+  lin_page=$preview/lin/$figure/output/preview.html
+  # In the page's JSON a Windows path reads "input\\x.txt".
+  if [ "$code" = "$code_linux" ] && [ -f "$win_page" ] && [ -f "$lin_page" ] &&
+    cmp -s <(sed 's/input\\\\/input\//g' "$win_page") "$lin_page"; then
     pass
   else
     fail "preview page of $figure differs from Linux (exit codes $code, $code_linux)"
-    diff <(grep pathinc-data -A1 "$preview/lin/$figure.html" 2>&1) \
-      <(grep pathinc-data -A1 "$preview/win/$figure.html" 2>&1) | head -10 || true
+    diff <(grep pathinc-data -A1 "$lin_page" 2>&1) \
+      <(grep pathinc-data -A1 "$win_page" 2>&1) | head -10 || true
   fi
 done
 

@@ -1,6 +1,7 @@
 #include "cli/program.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/options.h"
@@ -9,6 +10,7 @@
 #include "diagnostics/session.h"
 #include "driver/batch_observer.h"
 #include "driver/driver.h"
+#include "preview/preview_recorder.h"
 #include "runtime/command_line.h"
 #include "runtime/version.h"
 #include "runtime/errors.h"
@@ -48,9 +50,14 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   settings.svg_imported = options.import_svg;
   DiagnosticSession session(settings, *output);
   ScopedReporter reporter(session);
-  ScopedBatchObserver observer(session);
+  // --preview: the page's recorder watches the batch in front of the diagnostics.
+  std::optional<PreviewRecorder> preview;
+  if (options.preview) preview.emplace(session);
+  ScopedBatchObserver observer(preview ? static_cast<BatchObserver&>(*preview) : session);
   session.RunStarting();
   const std::int32_t code = WinMain(instance, previous_instance, command_line, show_command);
+  // A run ended from a report has ended the process before this point: it writes no page.
+  if (preview) preview->WritePage(session.record());
   return session.RunEnded(code);
 }
 

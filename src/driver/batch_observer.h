@@ -1,6 +1,6 @@
 // What the batch loop tells whoever watches the run: which file it takes up, the first line it
-// read from it, and that the file is done. Nothing watches by default; the diagnostics install
-// an observer for the length of a run.
+// read from it, the listeners of its conversion, what the conversion gave, and that the file is
+// done. Nothing watches by default; the diagnostics install an observer for the length of a run.
 #pragma once
 
 #include <string_view>
@@ -19,6 +19,8 @@ class BatchObserver {
   // The listeners of the file's conversion, which follows at once (the path data read stays
   // as it was until the conversion returns).
   virtual ConversionHooks ConversionHooksFor() { return {}; }
+  // The file is converted; its include file is written next.
+  virtual void FileConverted(const Conversion& /*conversion*/) {}
   // The output file has been written, or its writing failed and was continued.
   virtual void FileDone() = 0;
 };

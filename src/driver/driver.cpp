@@ -46,6 +46,7 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     const std::string_view figure = FigureName(file_name);
     Conversion converted =
         converter.Convert(PathDataOf(path_data), figure, observer.ConversionHooksFor());
+    observer.FileConverted(converted);
 
     file.OpenForWriting(OutputFilePath(figure));
     // The text is dropped once written: its memory may serve the file's cache meanwhile.

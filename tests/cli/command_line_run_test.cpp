@@ -65,7 +65,7 @@ TEST(CommandLineRunTest, OptionsOfOtherFeaturesAreAcceptedAndTheBatchRuns) {
   const RunResult run = RunPathinc(dir, "", "--import-svg --tight --preview");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"wedge.inc"}));
+  EXPECT_EQ(dir.List("output"), (std::vector<std::string>{"preview.html", "wedge.inc"}));
 }
 
 TEST(CommandLineRunTest, ChangeDirectoryRunsThereAsIfStartedThere) {

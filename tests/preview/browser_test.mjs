@@ -159,7 +159,7 @@ try {
     return Array.from(document.querySelectorAll('path[data-figure]')).map((p) => {
       const b = p.getBBox();
       const t = tiles[p.closest('.tile').dataset.index];
-      return { name: p.getAttribute('data-figure'), x: b.x, y: b.y, w: b.width, h: b.height, d: p.getAttribute('d'), tileName: t.n, bounds: t.b, d0: t.d };
+      return { name: p.getAttribute('data-figure'), tile: p.closest('.tile').dataset.index, x: b.x, y: b.y, w: b.width, h: b.height, d: p.getAttribute('d'), tileName: t.n, bounds: t.b, d0: t.d };
     });
   });
   let badBox = 0, badData = 0;
@@ -175,7 +175,7 @@ try {
       if (badData++ < 5) console.log(`     ${JSON.stringify(b.name)}: box differs from the measured bounds ${JSON.stringify(m)}`);
     }
   }
-  const figuresDrawn = new Set(boxes.map((b) => b.name)).size;
+  const figuresDrawn = new Set(boxes.map((b) => b.tile)).size;
   check(boxes.length > 0 && badBox === 0, `${boxes.length} figure paths of ${figuresDrawn} figures: each box is the unit box centred on the origin within 1e-4`);
   check(badData === 0, 'each box equals the measured bounds within 1e-4');
   check(boxes.every((b) => /^M[-0-9.e+ MLCQAZ]*$/.test(b.d) && b.d.endsWith('Z')), 'path data: absolute M L C Q A Z only, closed');
@@ -229,6 +229,17 @@ try {
     const reports = await page.evaluate((i) => Array.from(document.querySelectorAll('.tile')[i].querySelectorAll('li.report')).map((l) => l.textContent), byName.short);
     check(reports.length > 0 && reports.every((r) => r.startsWith('Untrapped Error #9 ')), `the run-time reports of a figure are shown in its tile (${reports.length})`);
   }
+  // The diagnostics of the run's per-file record reach the tile of their file.
+  if (total <= 50) {
+    const warned = data.map((t, i) => [t, i]).filter(([t]) => t.g.length);
+    for (const [t, i] of warned.slice(0, 5)) {
+      const shown = await page.evaluate((i) => Array.from(document.querySelectorAll('.tile')[i].querySelectorAll('li.warning, li.error')).map((l) => l.lastChild.textContent), i);
+      check(JSON.stringify(shown) === JSON.stringify(t.g.map((g) => g[1])), `the diagnostics of ${t.f} are shown in its tile (${shown.length})`);
+    }
+    if (data.some((t) => t.f === 'square.again.txt')) {
+      check(warned.some(([t]) => t.f === 'square.txt' && t.g[0][1].includes('gives the same output file')), 'a file\'s warning is in its tile');
+    }
+  }
   if ('badge' in byName) {
     const art = await page.evaluate((i) => {
       const o = document.querySelectorAll('.tile')[i].querySelector('.original-view svg');
@@ -272,7 +283,7 @@ try {
 
   if (shotFile) {
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(1400);  // until the pressed copy button reads "Copy names" again
     writeFileSync(shotFile, await page.screenshot({ clip: { x: 0, y: 0, width: 1360, height: 1000 } }));
     console.log(`screenshot: ${shotFile}`);
   }

@@ -1,10 +1,12 @@
-# Makes the folders the browser test loads and their preview pages:
-#   cmake -DTOOL=<preview_tool> -DSOURCE=<tests/preview> -DEXAMPLES=<examples> -DOUT=<dir> -P make_pages.cmake
+# Makes the folders the browser test loads and their preview pages, each written by
+# `pathinc --preview --keep-going` in a folder of its own and copied to OUT:
+#   cmake -DPATHINC=<pathinc> -DSOURCE=<tests/preview> -DEXAMPLES=<examples> -DOUT=<dir> -P make_pages.cmake
 # OUT/examples.html  the bundled examples
 # OUT/fixtures.html  the test figures, plus one whose file name is markup (made here: such a
-#                    name cannot be checked out on every host)
+#                    name cannot be checked out on every host) and a copy of square.txt that
+#                    gives the same output file (a warning in the tile of square.txt)
 # OUT/many.html      10,000 small figures
-foreach(v TOOL SOURCE EXAMPLES OUT)
+foreach(v PATHINC SOURCE EXAMPLES OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "make_pages.cmake needs -D${v}=...")
   endif()
@@ -12,14 +14,23 @@ endforeach()
 
 file(MAKE_DIRECTORY "${OUT}")
 
-function(run_tool folder page)
-  execute_process(COMMAND "${TOOL}" "${folder}" "${page}" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "preview_tool ${folder} failed: ${rc}")
+# Reports are expected in some folders (exit code 1 under --keep-going); anything else fails.
+function(make_page folder page)
+  file(REMOVE_RECURSE "${folder}/output")
+  file(MAKE_DIRECTORY "${folder}/output")
+  execute_process(COMMAND "${PATHINC}" --preview --keep-going --quiet -C "${folder}"
+                  INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
+  if(NOT (rc EQUAL 0 OR rc EQUAL 1) OR NOT EXISTS "${folder}/output/preview.html")
+    message(FATAL_ERROR "pathinc --preview in ${folder} failed: ${rc}")
   endif()
+  file(COPY_FILE "${folder}/output/preview.html" "${page}")
 endfunction()
 
-run_tool("${EXAMPLES}" "${OUT}/examples.html")
+set(examples "${OUT}/examples")
+file(REMOVE_RECURSE "${examples}")
+file(MAKE_DIRECTORY "${examples}")
+file(COPY "${EXAMPLES}/input" DESTINATION "${examples}")
+make_page("${examples}" "${OUT}/examples.html")
 
 set(fixtures "${OUT}/fixtures")
 file(REMOVE_RECURSE "${fixtures}")
@@ -27,7 +38,9 @@ file(MAKE_DIRECTORY "${fixtures}/input")
 file(GLOB inputs "${SOURCE}/data/input/*")
 file(COPY ${inputs} DESTINATION "${fixtures}/input")
 file(WRITE "${fixtures}/input/<img src=x onerror=alert(1)>.txt" "M 0 0 L 20 0 L 10 10 Z\r\n")
-run_tool("${fixtures}" "${OUT}/fixtures.html")
+# Taken before square.txt, which then gets a warning: both give output/square.inc.
+file(COPY_FILE "${fixtures}/input/square.txt" "${fixtures}/input/square.again.txt")
+make_page("${fixtures}" "${OUT}/fixtures.html")
 
 set(many "${OUT}/many")
 if(NOT EXISTS "${many}/input/f9999.txt")
@@ -42,4 +55,4 @@ if(NOT EXISTS "${many}/input/f9999.txt")
     file(WRITE "${many}/input/f${zeros}${i}.txt" "M 0 0 L ${w} 0 L ${w} ${h} A ${h} 0 0 1 0 0 Z\r\n")
   endforeach()
 endif()
-run_tool("${many}" "${OUT}/many.html")
+make_page("${many}" "${OUT}/many.html")

@@ -1,0 +1,113 @@
+// The preview recorder in the process: what it passes on to the observer behind it, and how a
+// file's record becomes its tile.
+#include "preview/preview_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pathinc {
+namespace {
+
+// An observer behind the recorder that logs its calls and listens to the walk itself.
+class LoggingObserver final : public BatchObserver, public CommandEvents {
+ public:
+  void FileStarted(std::string_view file_name, std::string_view figure) override {
+    log.push_back("started " + std::string(file_name) + " " + std::string(figure));
+  }
+  void FirstLineRead(std::string_view path_data) override {
+    log.push_back("read " + std::string(path_data));
+  }
+  ConversionHooks ConversionHooksFor() override {
+    log.push_back("hooks");
+    ConversionHooks hooks;
+    hooks.events = this;
+    return hooks;
+  }
+  void FileConverted(const Conversion& conversion) override {
+    log.push_back(conversion.complete ? "converted" : "converted, incomplete");
+  }
+  void FileDone() override { log.push_back("done"); }
+
+  void BeginFigure(const D2D1_POINT_2F&) override { log.push_back("B"); }
+  void EndFigure(FigureEnd) override { log.push_back("E"); }
+  void AddLine(const D2D1_POINT_2F&) override { log.push_back("L"); }
+  void AddBezier(const D2D1_BEZIER_SEGMENT&) override { log.push_back("C"); }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT&) override { log.push_back("Q"); }
+  void AddArc(const D2D1_ARC_SEGMENT&) override { log.push_back("A"); }
+
+  std::vector<std::string> log;
+};
+
+// What the batch loop does with one file.
+void ConvertAsTheBatchDoes(BatchObserver& observer, Converter& converter,
+                           std::string_view file_name, std::string_view path_data) {
+  const std::string_view figure = file_name.substr(0, file_name.find('.'));
+  observer.FileStarted(file_name, figure);
+  observer.FirstLineRead(path_data);
+  const Conversion converted = converter.Convert(path_data, figure, observer.ConversionHooksFor());
+  observer.FileConverted(converted);
+  observer.FileDone();
+}
+
+TEST(PreviewRecorderTest, DrawsTheWalkAndPassesEverythingOnToTheObserverBehindIt) {
+  LoggingObserver behind;
+  PreviewRecorder recorder(behind);
+  Converter converter;
+  ASSERT_TRUE(converter.ready());
+  ConvertAsTheBatchDoes(recorder, converter, "wedge.v1.txt", "M 0 0 L 10 0 L 10 10 Z");
+  ConvertAsTheBatchDoes(recorder, converter, "stop.txt", "M 0 0 Z 5 5");
+  EXPECT_EQ(behind.log,
+            (std::vector<std::string>{"started wedge.v1.txt wedge", "read M 0 0 L 10 0 L 10 10 Z",
+                                      "hooks", "B", "L", "L", "E", "converted", "done",
+                                      "started stop.txt stop", "read M 0 0 Z 5 5", "hooks", "B",
+                                      "E", "converted, incomplete", "done"}));
+
+  RunRecord record;
+  record.StartFile("input/wedge.v1.txt", "wedge");
+  record.EndFile();
+  record.StartFile("input/stop.txt", "stop");
+  record.AddWarning({"input/stop.txt", 1, 12, "the walk stopped"});
+  record.EndFile();
+  const std::vector<PreviewTile> tiles = recorder.TakeTiles(record, {});
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0].file_name, "wedge.v1.txt");
+  EXPECT_EQ(tiles[0].sub_name, "WedgeFigure");
+  EXPECT_EQ(tiles[0].function_name, "CreateWedgePath");
+  EXPECT_EQ(tiles[0].d, "M-.5-.5L.5-.5L.5 .5Z");
+  EXPECT_TRUE(tiles[0].complete);
+  EXPECT_EQ(tiles[0].figure_count, 1);
+  EXPECT_EQ(tiles[0].segment_count, 2);
+  EXPECT_TRUE(tiles[0].diagnostics.empty());
+  EXPECT_FALSE(tiles[1].complete);
+  ASSERT_EQ(tiles[1].diagnostics.size(), 1u);
+  EXPECT_EQ(tiles[1].diagnostics[0].text, "input/stop.txt:1:12: warning: the walk stopped");
+  EXPECT_TRUE(recorder.TakeTiles(record, {}).empty());
+}
+
+TEST(PreviewRecorderTest, KeepsTheBeginningOfLongPathDataAndSaysHowManyReportsThereWere) {
+  LoggingObserver behind;
+  PreviewRecorder recorder(behind);
+  Converter converter;
+  std::string long_data = "M 0 0";
+  while (long_data.size() <= 2 * kPreviewPathDataShown) long_data += " L 10 10";
+  ConvertAsTheBatchDoes(recorder, converter, "long.txt", long_data);
+
+  RunRecord record;
+  record.StartFile("input/long.txt", "long");
+  for (int i = 0; i < 150; ++i) record.AddReport("Untrapped Error #9\r\nhas occurred");
+  record.EndFile();
+  const std::vector<PreviewTile> tiles = recorder.TakeTiles(record, {});
+  ASSERT_EQ(tiles.size(), 1u);
+  // One byte more than the page shows: enough for it to say that the data was cut.
+  EXPECT_EQ(tiles[0].path_data, long_data.substr(0, kPreviewPathDataShown + 1));
+  ASSERT_EQ(tiles[0].reports.size(), FileRecord::kKeptReports);
+  EXPECT_EQ(tiles[0].reports[0], "Untrapped Error #9\nhas occurred");
+  ASSERT_EQ(tiles[0].diagnostics.size(), 1u);
+  EXPECT_EQ(tiles[0].diagnostics[0].severity, PreviewDiagnostic::Severity::kError);
+  EXPECT_EQ(tiles[0].diagnostics[0].text, "150 reports in all; the first 100 are shown");
+}
+
+}  // namespace
+}  // namespace pathinc
