@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/svg_import_step.h"
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/folder_survey.h"
 #include "diagnostics/session.h"
@@ -48,6 +49,7 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   DiagnosticSession session(settings, *output);
   ScopedReporter reporter(session);
   ScopedBatchObserver observer(session);
+  if (options.import_svg) ImportSvgInputs(options.tight, session);
   session.RunStarting();
   const std::int32_t code = WinMain(instance, previous_instance, command_line, show_command);
   return session.RunEnded(code);
