@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 max_len=${FUZZ_MAX_LEN:-4096}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scanner fuzz_convert)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scanner fuzz_convert fuzz_svg_import)
 
 runtime_lib=$(ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)
 if ! command -v clang++-14 >/dev/null || [ -z "$runtime_lib" ]; then
@@ -38,10 +38,12 @@ for target in "${targets[@]}"; do
   findings=build-fuzz/findings/$target
   mkdir -p "$work" "$findings"
   log=build-fuzz/$target.log
+  dict=fuzz/$target.dict  # a target's own dictionary, else the path data's
+  [ -f "$dict" ] || dict=fuzz/pathdata.dict
   echo "== $target: ${seconds}s, inputs up to $max_len bytes"
   status=0
   "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/pathdata.dict \
+    -rss_limit_mb=2048 -print_final_stats=1 -dict="$dict" \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
     "$log" || true

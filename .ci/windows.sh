@@ -343,6 +343,58 @@ check "the unpacked exe writes heart.inc with the shipped lines" \
   cmp -s <(mask_numbers "$top/examples/output/heart.inc") <(mask_numbers tests/data/golden/examples/heart.inc)
 check "the unpacked exe writes gear.inc" test -s "$top/examples/output/gear.inc"
 
+# --- SVG import --------------------------------------------------------------------------------
+# The hand-made SVGs of tests/data/svg and two hostile files, imported with --import-svg on both
+# hosts: the same .txt files, token for token, numbers equal to 1e-6 relative (the element
+# positions in the warning notes included). XmlLite refuses every DTD, so doctype.svg (internal
+# entities, which expat on Linux expands within its limits) is refused on Windows only; a
+# billion laughs and an external entity are refused on both. A refused SVG makes exit code 1.
+svg=$scratch/svg
+for host in win lin; do
+  mkdir -p "$svg/$host/input" "$svg/$host/output"
+  cp tests/data/svg/*.svg tests/windows/svg_hostile/*.svg "$svg/$host/input/"
+done
+code=$(run_wine "$svg/win" "$exe" --import-svg --keep-going)
+check "an import with refused SVGs exits with 1 under Wine (got $code)" test "$code" = 1
+code=0
+(cd "$svg/lin" && "$linux_exe" --import-svg --keep-going </dev/null >"$svg/lin.log" 2>&1) ||
+  code=$?
+check "an import with refused SVGs exits with 1 on Linux (got $code)" test "$code" = 1
+for hostile in laughs external; do
+  check "Wine refuses $hostile.svg" test ! -e "$svg/win/input/$hostile.txt"
+  check "Linux refuses $hostile.svg" test ! -e "$svg/lin/input/$hostile.txt"
+  check "the log names $hostile.svg with an error" \
+    grep -q "^input\\\\$hostile\\.svg:[0-9:]*: error: cannot be imported: " "$svg/win/output/pathinc.log"
+done
+check "the DTD of doctype.svg is refused under Wine" \
+  grep -q '^input\\doctype\.svg:[0-9:]*: error: cannot be imported: document type declarations' \
+  "$svg/win/output/pathinc.log"
+# The same numbers: every token equal, or both numbers within 1e-6 relative.
+same_tokens() {
+  perl -e '
+    local $/; open my $a, "<", $ARGV[0] or exit 1; open my $b, "<", $ARGV[1] or exit 1;
+    my @x = split /\s+/, <$a>; my @y = split /\s+/, <$b>;
+    exit 1 if @x != @y;
+    my $num = qr/^-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?$/i;
+    for my $i (0 .. $#x) {
+      next if $x[$i] eq $y[$i];
+      exit 1 unless $x[$i] =~ $num && $y[$i] =~ $num;
+      my $d = abs($x[$i] - $y[$i]); my $m = abs($x[$i]) > abs($y[$i]) ? abs($x[$i]) : abs($y[$i]);
+      exit 1 if $d > 1e-6 * $m;
+    }' "$1" "$2"
+}
+for f in tests/data/svg/*.svg; do
+  name=$(basename "$f" .svg)
+  [ "$name" = doctype ] && continue
+  if [ -f "$svg/win/input/$name.txt" ] && same_tokens "$svg/lin/input/$name.txt" "$svg/win/input/$name.txt"; then
+    pass
+  else
+    fail "imported $name.txt differs from Linux"
+    diff <(cat -A "$svg/lin/input/$name.txt" 2>&1) <(cat -A "$svg/win/input/$name.txt" 2>&1) |
+      head -10 || true
+  fi
+done
+
 # --- Refusal -----------------------------------------------------------------------------------
 # Wine reports Windows 98 (platform 1) to a program named refused.exe: the program shows
 # "Win98 No Support", converts nothing and exits with 255.

@@ -58,6 +58,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     parsed.error = Unrecognized(argument);
     return parsed;
   }
+  // --tight says how to import; alone it would be silently ignored.
+  if (options.tight && !options.import_svg && !options.help && !options.version) {
+    parsed.error = "pathinc: option '--tight' needs '--import-svg'";
+  }
   return parsed;
 }
 
@@ -83,6 +87,13 @@ const char* UsageText() {
          "  --preview      after the batch, write output/preview.html showing every figure\n"
          "  --help         this text\n"
          "  --version      the version, the commit it was built from and the build type\n"
+         "\n"
+         "--import-svg writes input/<name>.txt for every input/*.svg (<name>: the file name\n"
+         "without \".svg\", each \".\" made \"_\"): the outlines on the first line, then notes\n"
+         "beginning with \"# \". A .txt without the import's note is never replaced. What is not\n"
+         "geometry (text, images, clipping, style sheets...) and stroked outlines are warned\n"
+         "about; an SVG that cannot be imported at all gets an error, and the run exits with 1\n"
+         "after the batch. --tight without --import-svg is a usage error.\n"
          "\n"
          "Warnings about doubtful input go to standard error as FILE:LINE:COLUMN: warning: ...,\n"
          "and a run in which anything was reported or warned ends with a summary line.\n"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/svg_import_step.h"
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/folder_survey.h"
 #include "diagnostics/session.h"
@@ -54,6 +55,7 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   std::optional<PreviewRecorder> preview;
   if (options.preview) preview.emplace(session);
   ScopedBatchObserver observer(preview ? static_cast<BatchObserver&>(*preview) : session);
+  if (options.import_svg) ImportSvgInputs(options.tight, session);
   session.RunStarting();
   const std::int32_t code = WinMain(instance, previous_instance, command_line, show_command);
   // A run ended from a report has ended the process before this point: it writes no page.

@@ -7,17 +7,27 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-}  // namespace
-
-std::string FormatDiagnostic(const Diagnostic& diagnostic) {
+std::string Formatted(const Diagnostic& diagnostic, std::string_view kind) {
   std::string text = diagnostic.file.empty() ? std::string("pathinc") : diagnostic.file;
   if (!diagnostic.file.empty() && diagnostic.line > 0) {
     text += ':' + std::to_string(diagnostic.line);
     if (diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);
   }
-  text += ": warning: ";
+  text += ": ";
+  text += kind;
+  text += ": ";
   text += diagnostic.message;
   return text;
+}
+
+}  // namespace
+
+std::string FormatDiagnostic(const Diagnostic& diagnostic) {
+  return Formatted(diagnostic, "warning");
+}
+
+std::string FormatError(const Diagnostic& diagnostic) {
+  return Formatted(diagnostic, "error");
 }
 
 FileRecord& RunRecord::StartFile(std::string input_path, std::string figure) {
@@ -42,6 +52,10 @@ void RunRecord::AddReport(std::string_view report_text) {
   if (++file->report_count <= FileRecord::kKeptReports) file->reports.emplace_back(report_text);
 }
 
+void RunRecord::AddImportFailure(const Diagnostic& diagnostic) {
+  import_failures_.push_back(diagnostic);
+}
+
 std::size_t RunRecord::files_with_reports() const {
   std::size_t n = 0;
   for (const FileRecord& file : files_) {
@@ -53,7 +67,10 @@ std::size_t RunRecord::files_with_reports() const {
 std::string RunRecord::SummaryLine() const {
   return "pathinc: " + Counted(files_.size(), "file", "files") + " converted, " +
          std::to_string(files_with_reports()) + " with reports, " +
-         Counted(warning_count_, "warning", "warnings");
+         Counted(warning_count_, "warning", "warnings") +
+         (import_failures_.empty()
+              ? std::string()
+              : ", " + Counted(import_failures_.size(), "SVG file", "SVG files") + " not imported");
 }
 
 }  // namespace pathinc

@@ -5,6 +5,7 @@
 //   FormatDiagnostic({"input/star.txt", 0, 0, "..."})  -> "input/star.txt: warning: ..."
 //   FormatDiagnostic({"", 0, 0, "..."})                -> "pathinc: warning: ..."
 //   SummaryLine() -> "pathinc: 3 files converted, 1 with reports, 2 warnings"
+//                    (", 1 SVG file not imported" added when an import failed)
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ struct Diagnostic {
 };
 
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
+// The same with "error:": a file the run could not take at all.
+//   FormatError({"input/logo.svg", 2, 1, "..."}) -> "input/logo.svg:2:1: error: ..."
+std::string FormatError(const Diagnostic& diagnostic);
 
 // The words of one converted file.
 struct FileRecord {
@@ -51,13 +55,18 @@ class RunRecord {
   // A warning of the current file, or of the run when no file is being converted.
   void AddWarning(const Diagnostic& diagnostic);
   void AddReport(std::string_view report_text);
+  // An input/*.svg that could not be imported (--import-svg): no .txt was written for it.
+  void AddImportFailure(const Diagnostic& diagnostic);
 
   const std::vector<FileRecord>& files() const { return files_; }
   const std::vector<Diagnostic>& run_warnings() const { return run_warnings_; }
   std::size_t warning_count() const { return warning_count_; }
   std::size_t report_count() const { return report_count_; }
   std::size_t files_with_reports() const;
-  bool AnythingSaid() const { return warning_count_ > 0 || report_count_ > 0; }
+  const std::vector<Diagnostic>& import_failures() const { return import_failures_; }
+  bool AnythingSaid() const {
+    return warning_count_ > 0 || report_count_ > 0 || !import_failures_.empty();
+  }
 
   // One line summing up the run, without line end.
   std::string SummaryLine() const;
@@ -65,6 +74,7 @@ class RunRecord {
  private:
   std::vector<FileRecord> files_;
   std::vector<Diagnostic> run_warnings_;
+  std::vector<Diagnostic> import_failures_;
   bool current_ = false;
   std::size_t warning_count_ = 0;
   std::size_t report_count_ = 0;

@@ -123,11 +123,17 @@ void DiagnosticSession::Warn(Diagnostic diagnostic) {
   record_.AddWarning(diagnostic);
 }
 
+void DiagnosticSession::ImportFailed(const Diagnostic& diagnostic) {
+  output_.Say(FormatError(diagnostic));
+  record_.AddImportFailure(diagnostic);
+}
+
 int DiagnosticSession::RunEnded(std::int32_t entry_code) {
   record_.EndRun();
   if (record_.AnythingSaid() && !settings_.quiet) output_.Say(record_.SummaryLine());
   output_.Finish(record_);
   if (entry_code != 0) return entry_code;
+  if (!record_.import_failures().empty()) return kExitSvgNotImported;
   return settings_.keep_going && record_.report_count() > 0 ? kExitReportsKeptGoing : kExitDone;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/run_record.h"
@@ -35,6 +36,12 @@ class DiagnosticSession final : public BatchObserver,
   void RunStarting();
   // After the batch, which returned `entry_code`: the summary, and the exit code of the run.
   int RunEnded(std::int32_t entry_code);
+
+  // What the import of input/*.svg said before the batch: a warning (quiet under --quiet,
+  // counted), or a file that could not be imported (always shown; the run exits with 1 unless a
+  // report ended it).
+  void ImportWarning(Diagnostic diagnostic) { Warn(std::move(diagnostic)); }
+  void ImportFailed(const Diagnostic& diagnostic);
 
   const RunRecord& record() const { return record_; }
 

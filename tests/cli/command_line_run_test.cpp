@@ -30,6 +30,7 @@ TEST(CommandLineRunTest, UsageErrorsConvertNothing) {
       {"--quiet --keep-going extra", "pathinc: unrecognized option 'extra'\n" + kTryHelp},
       {"--help=all", "pathinc: unrecognized option '--help=all'\n" + kTryHelp},
       {"-C", "pathinc: option requires an argument -- 'C'\n" + kTryHelp},
+      {"--tight", "pathinc: option '--tight' needs '--import-svg'\n" + kTryHelp},
       {"-C nowhere", "pathinc: cannot change to directory 'nowhere': No such file or directory\n"},
   };
   for (const Case& c : cases) {

@@ -35,6 +35,9 @@ TEST(OptionsTest, Table) {
       {{"--version"}, "version"},
       {{"--keep-going", "--quiet"}, "keep-going quiet"},
       {{"--import-svg", "--tight", "--preview"}, "import-svg tight preview"},
+      {{"--tight", "--import-svg"}, "import-svg tight"},  // in either order
+      {{"--tight"}, "error: pathinc: option '--tight' needs '--import-svg'"},
+      {{"--tight", "--help"}, "help tight"},
       {{"-C", "work"}, "dir=work"},
       {{"-Cwork"}, "dir=work"},
       {{"-C", "--quiet"}, "dir=--quiet"},  // the argument of -C is taken whatever it is

@@ -150,7 +150,13 @@ TEST(DoubtfulInputsTest, Table) {
        {{"w.txt", kWedge}, {"logo.svg", "<svg/>"}, {"B.SVG", "<svg/>"}},
        {"input/B.SVG" + kSvgNote, "input/logo.svg" + kSvgNote,
         "pathinc: 1 file converted, 0 with reports, 2 warnings"}},
-      {"SVG files to be imported", {{"w.txt", kWedge}, {"logo.svg", "<svg/>"}}, {}, "--import-svg"},
+      {"SVG files to be imported",
+       {{"w.txt", kWedge},
+        {"logo.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
+         "height='5'/></svg>"}},
+       {},
+       "--import-svg"},
   };
   for (const Case& c : cases) {
     ScratchFolder dir;

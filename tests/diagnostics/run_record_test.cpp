@@ -13,6 +13,20 @@ TEST(RunRecordTest, DiagnosticsInGnuForm) {
   EXPECT_EQ(FormatDiagnostic({"", 0, 0, "no input/ folder"}), "pathinc: warning: no input/ folder");
 }
 
+TEST(RunRecordTest, AnSvgThatCouldNotBeImportedIsAnErrorAndEndsTheSummary) {
+  EXPECT_EQ(FormatError({"input/logo.svg", 2, 1, "cannot be imported: x"}),
+            "input/logo.svg:2:1: error: cannot be imported: x");
+  RunRecord record;
+  record.AddImportFailure({"input/logo.svg", 0, 0, "cannot be imported: x"});
+  EXPECT_TRUE(record.AnythingSaid());
+  EXPECT_EQ(record.warning_count(), 0u);
+  EXPECT_EQ(record.SummaryLine(),
+            "pathinc: 0 files converted, 0 with reports, 0 warnings, 1 SVG file not imported");
+  record.AddImportFailure({"input/b.svg", 0, 0, "y"});
+  EXPECT_EQ(record.SummaryLine(),
+            "pathinc: 0 files converted, 0 with reports, 0 warnings, 2 SVG files not imported");
+}
+
 TEST(RunRecordTest, WordsAreKeptWithTheFileTheyBelongTo) {
   RunRecord record;
   record.AddWarning({"", 0, 0, "before any file"});

@@ -1,0 +1,101 @@
+// Fuzz target: the import of one SVG file on arbitrary bytes, read as XML by the host's parser
+// and interpreted into path data in the dialect; what it writes is then converted.
+//
+// Properties checked on every input:
+// - the import either fails with a message, or writes a .txt whose first line is its path data
+//   (ended by CR LF, no other line end in it) and which carries the note that lets the next
+//   import replace it;
+// - the path data is made of command letters, blanks and numbers only; every number is finite
+//   and reads back as itself through a 32-bit float, and a "-" never joins two numbers;
+// - the converter walks the whole path data without a single report.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "conversion/converter.h"
+#include "fuzz_support.h"
+#include "runtime/startup.h"
+#include "svgimport/svg_import.h"
+
+namespace pathinc::fuzz {
+namespace {
+
+Converter& TheConverter() {
+  static Converter converter = [] {
+    SetProgramFloatingPointState();
+    return Converter();
+  }();
+  if (!converter.ready()) {
+    std::fprintf(stderr, "no factory\n");
+    std::abort();
+  }
+  return converter;
+}
+
+bool IsCommandLetter(char c) {
+  return std::string_view("MLCQAZF").find(c) != std::string_view::npos;
+}
+
+// Why `path_data` is not the import's dialect, or empty when it is.
+std::string DialectFault(std::string_view path_data) {
+  std::size_t p = 0;
+  while (p < path_data.size()) {
+    const std::size_t end = std::min(path_data.find(' ', p), path_data.size());
+    const std::string token(path_data.substr(p, end - p));
+    if (token.empty()) return "two blanks at " + std::to_string(p);
+    if (token.size() == 1 && IsCommandLetter(token[0])) {
+      // a command
+    } else if (token[0] == 'F' && (token == "F0" || token == "F1")) {
+      // the fill rule
+    } else {
+      if (token.find_first_not_of("0123456789.-+e") != std::string::npos) {
+        return "token '" + token + "' is neither a command nor a number";
+      }
+      if (token.find('-', 1) != std::string::npos && token.find("e-") == std::string::npos) {
+        return "'-' joins two numbers in '" + token + "'";
+      }
+      char* stop = nullptr;
+      const float value = std::strtof(token.c_str(), &stop);
+      if (*stop != '\0') return "token '" + token + "' is not one number";
+      if (!std::isfinite(value)) return "number '" + token + "' is not finite";
+      if (svgimport::FloatText(value) != token) {
+        return "number '" + token + "' is not in its shortest form";
+      }
+    }
+    p = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+}  // namespace pathinc::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pathinc;
+  using namespace pathinc::fuzz;
+  if (size > kMaxInputBytes) return -1;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  const svgimport::SvgImport result = svgimport::ImportSvgText(bytes, "fuzz.svg");
+  if (!result.ok) {
+    FUZZ_CHECK(!result.error.message.empty(), bytes);
+    FUZZ_CHECK(result.text.empty(), bytes);
+    return 0;
+  }
+  const std::string& path_data = result.path_data;
+  FUZZ_CHECK(path_data.find_first_of("\r\n") == std::string::npos, bytes);
+  FUZZ_CHECK(result.text.starts_with(path_data + "\r\n"), bytes);
+  FUZZ_CHECK(result.text.find(svgimport::kReplaceNote) != std::string::npos, bytes);
+  const std::string fault = DialectFault(path_data);
+  FUZZ_CHECK(fault.empty(), bytes, fault + "\n  path data: " + Printable(path_data));
+
+  testing::ScriptedReporter reporter;
+  ScopedReporter scope(reporter);
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz");
+  FUZZ_CHECK(converted.complete, bytes, "path data: " + Printable(path_data));
+  FUZZ_CHECK(reporter.shown == 0, bytes,
+             std::to_string(reporter.shown) + " reports; path data: " + Printable(path_data));
+  return 0;
+}

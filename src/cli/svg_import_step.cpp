@@ -1,0 +1,21 @@
+#include "cli/svg_import_step.h"
+
+#include "diagnostics/session.h"
+#include "svgimport/svg_folder.h"
+
+namespace pathinc {
+
+void ImportSvgInputs(bool tight, DiagnosticSession& session) {
+  svgimport::ImportOptions options;
+  options.tight = tight;
+  svgimport::ImportSvgFolder(options, [&session](const svgimport::FileDiagnostic& said) {
+    Diagnostic diagnostic{said.file, said.line, said.column, said.message};
+    if (said.severity == svgimport::FileDiagnostic::Severity::kError) {
+      session.ImportFailed(diagnostic);
+    } else {
+      session.ImportWarning(std::move(diagnostic));
+    }
+  });
+}
+
+}  // namespace pathinc
