@@ -117,7 +117,12 @@ try {
   });
   page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // An imported original is drawn with the attribute values its file holds; the browser's own
+  // complaint about one it cannot parse (a path with a syntax error, rx="auto") is no error of
+  // the page.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/^Error: <\w+> attribute [\w:-]+: /.test(m.text())) errors.push(m.text());
+  });
 
   const started = Date.now();
   await page.goto(url);

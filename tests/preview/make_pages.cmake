@@ -5,6 +5,8 @@
 # OUT/fixtures.html  the test figures, plus one whose file name is markup (made here: such a
 #                    name cannot be checked out on every host) and a copy of square.txt that
 #                    gives the same output file (a warning in the tile of square.txt)
+# OUT/icons.html     imported with --import-svg: the hand-made SVGs of the import's tests and,
+#                    when the import's node packages are installed, 60 icons of each icon set
 # OUT/many.html      10,000 small figures
 foreach(v PATHINC SOURCE EXAMPLES OUT)
   if(NOT DEFINED ${v})
@@ -18,7 +20,7 @@ file(MAKE_DIRECTORY "${OUT}")
 function(make_page folder page)
   file(REMOVE_RECURSE "${folder}/output")
   file(MAKE_DIRECTORY "${folder}/output")
-  execute_process(COMMAND "${PATHINC}" --preview --keep-going --quiet -C "${folder}"
+  execute_process(COMMAND "${PATHINC}" --preview --keep-going --quiet ${ARGN} -C "${folder}"
                   INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT (rc EQUAL 0 OR rc EQUAL 1) OR NOT EXISTS "${folder}/output/preview.html")
     message(FATAL_ERROR "pathinc --preview in ${folder} failed: ${rc}")
@@ -41,6 +43,22 @@ file(WRITE "${fixtures}/input/<img src=x onerror=alert(1)>.txt" "M 0 0 L 20 0 L 
 # Taken before square.txt, which then gets a warning: both give output/square.inc.
 file(COPY_FILE "${fixtures}/input/square.txt" "${fixtures}/input/square.again.txt")
 make_page("${fixtures}" "${OUT}/fixtures.html")
+
+set(icons "${OUT}/icons")
+file(REMOVE_RECURSE "${icons}")
+file(MAKE_DIRECTORY "${icons}/input")
+file(GLOB svgs "${SOURCE}/../data/svg/*.svg")
+foreach(set_folder bootstrap-icons/icons lucide-static/icons)
+  file(GLOB set_svgs "${SOURCE}/../svgimport/node_modules/${set_folder}/*.svg")
+  list(SORT set_svgs)
+  list(LENGTH set_svgs n)
+  if(n GREATER 60)
+    list(SUBLIST set_svgs 0 60 set_svgs)
+  endif()
+  list(APPEND svgs ${set_svgs})
+endforeach()
+file(COPY ${svgs} DESTINATION "${icons}/input")
+make_page("${icons}" "${OUT}/icons.html" --import-svg)
 
 set(many "${OUT}/many")
 if(NOT EXISTS "${many}/input/f9999.txt")
