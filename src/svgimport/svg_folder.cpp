@@ -50,7 +50,12 @@ std::string Upper(std::string_view s) {
 
 std::string FileDiagnostic::Text() const {
   std::string text = file;
-  if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
+  if (line > 0) {
+    text += ':';
+    text += std::to_string(line);
+    text += ':';
+    text += std::to_string(column);
+  }
   text += severity == Severity::kError ? ": error: " : ": warning: ";
   text += message;
   return text;
