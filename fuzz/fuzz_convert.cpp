@@ -62,18 +62,6 @@ struct WalkWatch final : ConversionObserver {
   std::vector<Diagnostic> said;
 };
 
-Converter& TheConverter() {
-  static Converter converter = [] {
-    SetProgramFloatingPointState();
-    return Converter();
-  }();
-  if (!converter.ready()) {
-    std::fprintf(stderr, "no factory\n");
-    std::abort();
-  }
-  return converter;
-}
-
 }  // namespace
 }  // namespace pathinc::fuzz
 

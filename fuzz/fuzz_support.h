@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/converter.h"
 #include "runtime/errors.h"
+#include "runtime/startup.h"
 #include "support/scripted_reporter.h"
 
 namespace pathinc::fuzz {
@@ -15,6 +17,19 @@ namespace pathinc::fuzz {
 // Inputs longer than this are passed over: the properties hold for any length, but a fuzzer
 // finds nothing more in megabytes than in kilobytes, and the hostile-input tests cover size.
 inline constexpr std::size_t kMaxInputBytes = 1 << 16;
+
+// The one converter of the process, made under the program's floating-point state.
+inline Converter& TheConverter() {
+  static Converter converter = [] {
+    SetProgramFloatingPointState();
+    return Converter();
+  }();
+  if (!converter.ready()) {
+    std::fprintf(stderr, "no factory\n");
+    std::abort();
+  }
+  return converter;
+}
 
 // Bytes as C-style escapes, for messages.
 inline std::string Printable(std::string_view bytes, std::size_t limit = 400) {

@@ -22,18 +22,6 @@
 namespace pathinc::fuzz {
 namespace {
 
-Converter& TheConverter() {
-  static Converter converter = [] {
-    SetProgramFloatingPointState();
-    return Converter();
-  }();
-  if (!converter.ready()) {
-    std::fprintf(stderr, "no factory\n");
-    std::abort();
-  }
-  return converter;
-}
-
 bool IsCommandLetter(char c) {
   return std::string_view("MLCQAZF").find(c) != std::string_view::npos;
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "diagnostics/diagnostic_output.h"
+#include "runtime/host_reporter.h"
 
 namespace pathinc {
 namespace {
@@ -62,16 +63,7 @@ ReportAnswer TerminalOutput::Report(std::string_view input_path, std::string_vie
     return answer;
   }
   // The report as the terminal shows it, without the prompt.
-  std::string text;
-  text.reserve(report_text.size() + 1);
-  for (std::size_t i = 0; i < report_text.size(); ++i) {
-    if (report_text[i] == '\r' && i + 1 < report_text.size() && report_text[i + 1] == '\n') {
-      continue;
-    }
-    text.push_back(report_text[i]);
-  }
-  text.push_back('\n');
-  Write(text);
+  Write(ReportAsTerminalText(report_text));
   std::fflush(err_);
   return ReportAnswer::kContinue;
 }

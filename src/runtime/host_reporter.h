@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "runtime/errors.h"
 
@@ -16,6 +18,9 @@ Reporter& HostReporter();
 //   "y..."  "Y..."            -> continue (so that `yes | pathinc` goes on)
 //   "c..."  "C..."  end/error -> terminate
 //   anything else             -> the prompt is shown again
+// The report text as a terminal shows it: each "\r\n" written as "\n", and a line end after it.
+std::string ReportAsTerminalText(std::string_view report_text);
+
 class TerminalReporter final : public Reporter {
  public:
   TerminalReporter(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}

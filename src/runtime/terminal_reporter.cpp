@@ -21,7 +21,7 @@ bool ReadLine(std::FILE* in, std::string& line) {
 
 }  // namespace
 
-ReportAnswer TerminalReporter::Show(std::string_view report_text) {
+std::string ReportAsTerminalText(std::string_view report_text) {
   std::string text;
   text.reserve(report_text.size() + 1);
   for (std::size_t i = 0; i < report_text.size(); ++i) {
@@ -31,6 +31,11 @@ ReportAnswer TerminalReporter::Show(std::string_view report_text) {
     text.push_back(report_text[i]);
   }
   text.push_back('\n');
+  return text;
+}
+
+ReportAnswer TerminalReporter::Show(std::string_view report_text) {
+  const std::string text = ReportAsTerminalText(report_text);
   std::fputs(text.c_str(), out_);
   std::string answer;
   for (;;) {
