@@ -131,7 +131,7 @@ int WriteSvg(const std::string& in, const std::string& out) {
   std::string svg;
   svg.reserve(data.size() * 2);
   SvgWriter writer(svg);
-  if (!pathinc::WalkCommands(tokens, pathinc::Normalisation{}, writer)) {
+  if (!pathinc::WalkCommands(tokens, pathinc::Normalisation{}, writer).complete) {
     std::fprintf(stderr, "%s: a token stands where a command is expected\n", in.c_str());
     return 1;
   }

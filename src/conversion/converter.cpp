@@ -7,6 +7,7 @@
 #include "conversion/normalisation.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -21,23 +22,49 @@ Converter::Converter() {
 Converter::Converter(ComPtr<ID2D1Factory> factory)
     : factory_(std::move(factory)), helper_(new (std::nothrow) CD2D1Helper) {}
 
+bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result) {
+  const std::uint64_t raised = RaisedErrorCount();
+  ScanPathTokens(path_data, tokens);
+
+  std::int32_t built = 0;
+  {
+    ComPtr<ID2D1PathGeometry> geometry;
+    built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+    D2D1_MATRIX_3X2_F identity = helper_->Identity();
+    if (geometry && geometry->GetBounds(&identity, &bounds_) == S_OK) result.measured = true;
+  }  // nothing else uses the geometry
+
+  result.bounds = bounds_;
+  result.normalisation = NormalisationFromBounds(bounds_);
+  return built != 0 && RaisedErrorCount() == raised;
+}
+
 Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
                               const ConversionHooks& hooks) {
   TokenList tokens;
-  ScanPathTokens(path_data, tokens);
-
-  {
-    ComPtr<ID2D1PathGeometry> geometry;
-    SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
-    D2D1_MATRIX_3X2_F identity = helper_->Identity();
-    if (geometry) geometry->GetBounds(&identity, &bounds_);
-  }  // nothing else uses the geometry
-
   Conversion result;
-  result.bounds = bounds_;
-  result.normalisation = NormalisationFromBounds(bounds_);
+  Measure(path_data, tokens, result);
   GeneratedCode code =
       SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  result.text = std::move(code.text);
+  result.complete = code.walk.complete;
+  result.stop_index = code.walk.stop_index;
+  return result;
+}
+
+Conversion Converter::ConvertInPieces(std::string_view path_data, std::string_view figure_name,
+                                      TextPieces& pieces, std::size_t piece_size,
+                                      const ConversionHooks& hooks) {
+  TokenList tokens;
+  Conversion result;
+  GeneratedCode code;
+  if (Measure(path_data, tokens, result)) {
+    code = SvgToCodeInPieces(tokens, result.normalisation, figure_name, pieces, piece_size,
+                             hooks.events, hooks.numbers);
+    result.in_pieces = true;
+  } else {
+    code = SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  }
   result.text = std::move(code.text);
   result.complete = code.walk.complete;
   result.stop_index = code.walk.stop_index;

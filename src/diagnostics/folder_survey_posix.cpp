@@ -41,7 +41,7 @@ FolderSurvey SurveyCurrentFolder() {
     directory.resize(std::strlen(directory.c_str()));
     survey.directory = directory;
   } else {
-    survey.directory = ".";
+    survey.directory.assign(1, '.');
   }
   survey.has_input = IsFolder("input");
   survey.has_output = IsFolder("output");
