@@ -13,21 +13,14 @@
 //   if (ahead.Take(k, r)) ... r.path_data, r.conversion ...  else convert names[k] in place
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "conversion/converter.h"
 
 namespace pathinc {
-
-// Whether a second thread may convert: true on a host whose geometry objects may be made on
-// any thread (the stand-in), false where one thread must do all the Direct2D work.
-bool HostConvertsOnSecondThread();
 
 struct AheadResult {
   std::string path_data;  // the input's first line
@@ -51,25 +44,17 @@ class ConversionAhead {
   ConversionAhead& operator=(const ConversionAhead&) = delete;
 
   // The result for names[index], waiting for it; false when the loop must convert that file
-  // itself. Indexes are taken in ascending order.
+  // itself, among others when the input file is no longer the one that was read (removed,
+  // replaced or changed since, e.g. while a report waited for its answer, or an input that is
+  // a link to an output written since). Indexes are taken in ascending order.
   bool Take(std::size_t index, AheadResult& result);
 
- private:
-  struct Slot {
-    bool usable = false;
-    AheadResult result;
-  };
-  void Run();
-  // Reads and converts names[index] with every report held; false when any was held.
-  static bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& result);
+  // The host's part: on Windows no second thread touches Direct2D (the factory is
+  // single-threaded), so nothing is converted ahead there.
+  struct State;
 
-  const std::vector<std::string>& names_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Slot> done_;     // results of names_[taken_ ...], in order
-  std::size_t taken_ = 0;     // index of the next result the loop takes
-  bool stop_ = false;
-  std::thread thread_;
+ private:
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace pathinc

@@ -2,8 +2,15 @@
 
 namespace pathinc {
 
-// The run's Direct2D factory is single-threaded: every geometry is made on the loop's thread.
-bool HostConvertsOnSecondThread() {
+// The run's Direct2D factory is single-threaded: every geometry is made on the loop's thread,
+// and nothing is converted ahead.
+struct ConversionAhead::State {};
+
+ConversionAhead::ConversionAhead(const std::vector<std::string>&) {}
+
+ConversionAhead::~ConversionAhead() = default;
+
+bool ConversionAhead::Take(std::size_t, AheadResult&) {
   return false;
 }
 

@@ -1,11 +1,6 @@
 #include "driver/driver.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +9,7 @@
 #include "driver/batch_observer.h"
 #include "driver/conversion_ahead.h"
 #include "driver/host_files.h"
+#include "driver/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -34,42 +30,24 @@ std::string_view FigureName(std::string_view file_name) {
 // of the open and the writes are held back and shown by Finish, once the text is complete:
 // there, after whatever the conversion itself reports, is where a whole text would meet them.
 // After a piece whose write raised a report, the rest of the text is not written (as one
-// failed write of the whole text stops).
-//
-// A text of more than one piece is written on a thread of its own while the next pieces are
-// made, each piece copied into one of a few buffers that go round between the two threads.
+// failed write of the whole text stops). A text of more than one piece is written on a thread
+// of its own (where the host has one) while the next pieces are made.
 class OutputPieces final : public TextPieces {
  public:
-  OutputPieces(DataFile& file, std::string path) : file_(file), path_(std::move(path)) {}
-  ~OutputPieces() { StopWriter(); }
-  OutputPieces(const OutputPieces&) = delete;
-  OutputPieces& operator=(const OutputPieces&) = delete;
+  OutputPieces(DataFile& file, std::string path)
+      : file_(file), path_(std::move(path)), queue_([this](std::string_view t) { Write(t); }) {}
 
   void Piece(std::string_view text) override {
-    if (!writer_.joinable() && (text.size() < kOutputPieceSize || !StartWriter())) {
+    if (!queue_.running() && (text.size() < kOutputPieceSize || !queue_.Start())) {
       Write(text);
       return;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !spare_.empty() || in_flight_ < kBuffers; });
-    std::string buffer;
-    if (!spare_.empty()) {
-      buffer = std::move(spare_.back());
-      spare_.pop_back();
-    } else {
-      ++in_flight_;
-    }
-    lock.unlock();
-    buffer.assign(text);  // a spare buffer has the room already
-    lock.lock();
-    pending_.push_back(std::move(buffer));
-    lock.unlock();
-    changed_.notify_all();
+    queue_.Push(text);
   }
 
   // Waits for the writes, then shows the held reports; opens the file first when no piece came.
   void Finish() {
-    StopWriter();
+    queue_.Drain();
     if (!opened_) {
       opened_ = true;
       file_.OpenForWriting(path_);
@@ -80,8 +58,6 @@ class OutputPieces final : public TextPieces {
   }
 
  private:
-  static constexpr std::size_t kBuffers = 3;
-
   // Opens the file with the first piece, and writes unless a write has failed; reports held.
   void Write(std::string_view text) {
     if (!opened_) {
@@ -101,54 +77,12 @@ class OutputPieces final : public TextPieces {
     return !capture.held().empty();
   }
 
-  bool StartWriter() {
-    try {
-      writer_ = std::thread([this] { WriteQueued(); });
-      return true;
-    } catch (const std::exception&) {
-      return false;  // written on this thread
-    }
-  }
-
-  void WriteQueued() {
-    NameTag tag("WINMAIN ");
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return !pending_.empty() || done_; });
-      if (pending_.empty()) return;
-      std::string piece = std::move(pending_.front());
-      pending_.pop_front();
-      lock.unlock();
-      Write(piece);
-      lock.lock();
-      spare_.push_back(std::move(piece));
-      changed_.notify_all();
-    }
-  }
-
-  void StopWriter() {
-    if (!writer_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
-    writer_.join();
-  }
-
   DataFile& file_;
   std::string path_;
   bool opened_ = false;
   bool stopped_ = false;
   std::vector<ReportCapture::Held> held_;
-
-  std::thread writer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::string> pending_;  // pieces to write, first to last
-  std::vector<std::string> spare_;   // written pieces' buffers
-  std::size_t in_flight_ = 0;        // buffers made so far
-  bool done_ = false;                // no more pieces come
+  PieceQueue queue_;  // last: its thread is ended before the members it writes through
 };
 
 }  // namespace

@@ -80,6 +80,22 @@ TEST(BatchOrderTest, EveryFileAfterReportsIsWrittenWhenTheyAreContinued) {
   EXPECT_EQ(dir.Read("output/f11.inc"), testing::WedgeFileNamed("F11"));
 }
 
+// An input read ahead but changed before its turn is read again in its turn: here z.txt is a
+// link to the output that m.txt replaces, so z.txt must see m.txt's new text (no path data at
+// all: "#INCLUDE" is no command), not the path data that stood there before. The files before
+// m.txt give the second thread time to read z.txt early.
+TEST(BatchOrderTest, AnInputChangedBeforeItsTurnIsReadInItsTurn) {
+  ScratchFolder dir;
+  for (int i = 1; i <= 10; ++i) dir.Write("input/" + Name(i) + ".txt", kWedge);
+  dir.Write("input/m.txt", kWedge);
+  dir.Write("output/m.inc", "M 0 0 L 5 5");
+  std::filesystem::create_symlink("../output/m.inc", dir.At("input/z.txt"));
+  const testing::RunResult run = RunPathinc(dir, "", "--keep-going");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.Read("output/m.inc"), testing::WedgeFileNamed("M"));
+  EXPECT_EQ(dir.Read("output/z.inc"), "\r\n");
+}
+
 // A text of many pieces whose output cannot be opened: the refusal and the failed writes are
 // shown after the reports of the file before and before those of the file after, as they are
 // when the text is written whole.
