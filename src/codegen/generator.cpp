@@ -90,6 +90,60 @@ void ReserveText(std::string& text, std::int32_t count, std::size_t name_size) {
   }
 }
 
+// The text consumer handing its text on whenever a piece is full.
+class PieceConsumer {
+ public:
+  PieceConsumer(std::string& text, TextPieces& pieces, std::size_t piece_size)
+      : consumer_(text), text_(text), pieces_(pieces), piece_size_(piece_size) {}
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    consumer_.BeginFigure(p);
+    HandOnWhenFull();
+  }
+  void EndFigure(FigureEnd why) {
+    consumer_.EndFigure(why);
+    HandOnWhenFull();
+  }
+  void AddLine(const D2D1_POINT_2F& p) {
+    consumer_.AddLine(p);
+    HandOnWhenFull();
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    consumer_.AddBezier(b);
+    HandOnWhenFull();
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    consumer_.AddQuadraticBezier(q);
+    HandOnWhenFull();
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    consumer_.AddArc(a);
+    HandOnWhenFull();
+  }
+
+ private:
+  void HandOnWhenFull() {
+    if (text_.size() < piece_size_) return;
+    pieces_.Piece(text_);
+    text_.clear();  // keeps its memory for the next piece
+  }
+
+  TextConsumer consumer_;
+  std::string& text_;
+  TextPieces& pieces_;
+  std::size_t piece_size_;
+};
+
+// The names of the Sub and the Function, made from the figure name.
+std::string IdentifierFor(std::string_view figure_name) {
+  std::string name;
+  try {
+    name = FigureIdentifier(figure_name);
+  } catch (const std::bad_alloc&) {
+    RaiseRuntimeError(kOutOfMemory);
+  }
+  return name;
+}
+
 }  // namespace
 
 void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
@@ -153,13 +207,7 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisat
   if (n.scale == 0.0f) n.scale = 1.0f;
   ReportFailedScan(tokens);
 
-  std::string name;
-  try {
-    name = FigureIdentifier(figure_name);
-  } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kOutOfMemory);
-  }
-
+  const std::string name = IdentifierFor(figure_name);
   ReserveText(text, tokens.count(), name.size());
 
   AddHead(text, name);
@@ -175,6 +223,37 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisat
     return code;
   }
   AddTail(text, name);
+  return code;
+}
+
+GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& normalisation,
+                                std::string_view figure_name, TextPieces& pieces,
+                                std::size_t piece_size, CommandEvents* also,
+                                NumberObserver* numbers) {
+  NameTag tag("SVGTOCOD");
+  GeneratedCode code;
+  Normalisation n = normalisation;
+  if (n.scale == 0.0f) n.scale = 1.0f;
+  ReportFailedScan(tokens);
+  const std::string name = IdentifierFor(figure_name);
+
+  // One piece of room, with space for the longest event's text past the limit.
+  std::string text;
+  try {
+    text.reserve(piece_size + kHeadAndTail + 3 * name.size() + 8 * kMostPerToken);
+  } catch (const std::exception&) {
+    // Grows as needed.
+  }
+  AddHead(text, name);
+  PieceConsumer consumer(text, pieces, piece_size);
+  if (also == nullptr) {
+    code.walk = WalkCommands(tokens, n, consumer, numbers);
+  } else {
+    TeeConsumer<PieceConsumer> tee(consumer, *also);
+    code.walk = WalkCommands(tokens, n, tee, numbers);
+  }
+  if (code.walk.complete) AddTail(text, name);
+  if (!text.empty()) pieces.Piece(text);
   return code;
 }
 

@@ -7,6 +7,7 @@
 #include "conversion/normalisation.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -21,24 +22,52 @@ Converter::Converter() {
 Converter::Converter(ComPtr<ID2D1Factory> factory)
     : factory_(std::move(factory)), helper_(new (std::nothrow) CD2D1Helper) {}
 
-Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
-                              const ConversionHooks& hooks) {
-  TokenList tokens;
+bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
+                        const ConversionHooks& hooks) {
+  const std::uint64_t raised = RaisedErrorCount();
   ScanPathTokens(path_data, tokens);
   if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
-  Conversion result;
+  std::int32_t built = 0;
   {
     ComPtr<ID2D1PathGeometry> geometry;
-    SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+    built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
     D2D1_MATRIX_3X2_F identity = helper_->Identity();
     if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
   }  // nothing else uses the geometry
 
   result.bounds = bounds_;
   result.normalisation = NormalisationFromBounds(bounds_);
+  return built != 0 && RaisedErrorCount() == raised;
+}
+
+Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
+                              const ConversionHooks& hooks) {
+  TokenList tokens;
+  Conversion result;
+  Measure(path_data, tokens, result, hooks);
   GeneratedCode code =
       SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  result.text = std::move(code.text);
+  result.complete = code.walk.complete;
+  result.stop_index = code.walk.stop_index;
+  if (hooks.observer != nullptr) hooks.observer->Converted(tokens, result);
+  return result;
+}
+
+Conversion Converter::ConvertInPieces(std::string_view path_data, std::string_view figure_name,
+                                      TextPieces& pieces, std::size_t piece_size,
+                                      const ConversionHooks& hooks) {
+  TokenList tokens;
+  Conversion result;
+  GeneratedCode code;
+  if (Measure(path_data, tokens, result, hooks)) {
+    code = SvgToCodeInPieces(tokens, result.normalisation, figure_name, pieces, piece_size,
+                             hooks.events, hooks.numbers);
+    result.in_pieces = true;
+  } else {
+    code = SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  }
   result.text = std::move(code.text);
   result.complete = code.walk.complete;
   result.stop_index = code.walk.stop_index;

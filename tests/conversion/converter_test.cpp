@@ -109,5 +109,77 @@ TEST(ConverterTest, ReportsAsTheBuilderAndTheGeneratorMeetThem) {
   EXPECT_EQ(reports.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "SVG_GETS"}));
 }
 
+// Collects the pieces of a text.
+struct Pieces final : TextPieces {
+  void Piece(std::string_view text) override { pieces.emplace_back(text); }
+  std::string Joined() const {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+  }
+  std::vector<std::string> pieces;
+};
+
+TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToken) {
+  std::string mixed;
+  for (int i = 0; i < 40; ++i) {
+    mixed += "M " + std::to_string(i) + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 10 "
+             "Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z ";
+  }
+  const struct {
+    std::string path;
+    std::size_t piece_size;
+  } cases[] = {{kWedge, 1}, {kWedge, 1 << 20}, {mixed, 100}, {mixed, 4096}, {"", 1}};
+  for (const auto& c : cases) {
+    testing::RecordingScope reports;
+    Converter whole;
+    Converter in_pieces;
+    const Conversion expected = whole.Convert(c.path, "fig");
+    Pieces pieces;
+    const Conversion got = in_pieces.ConvertInPieces(c.path, "fig", pieces, c.piece_size);
+    if (c.path.empty()) {  // the empty token is no command: no text, made whole
+      EXPECT_FALSE(got.in_pieces);
+      EXPECT_EQ(got.text, "");
+      EXPECT_TRUE(pieces.pieces.empty());
+      continue;
+    }
+    EXPECT_TRUE(got.in_pieces) << c.piece_size;
+    EXPECT_EQ(got.text, "");
+    EXPECT_EQ(pieces.Joined(), expected.text) << c.piece_size;
+    EXPECT_TRUE(got.complete);
+    EXPECT_EQ(got.stop_index, expected.stop_index);
+    EXPECT_TRUE(got.measured);
+    // Every piece but the last holds at least a piece's size; none is much larger.
+    for (std::size_t i = 0; i + 1 < pieces.pieces.size(); ++i) {
+      EXPECT_GE(pieces.pieces[i].size(), c.piece_size);
+      EXPECT_LT(pieces.pieces[i].size(), c.piece_size + 1536);
+    }
+    if (c.piece_size == 100) {
+      EXPECT_GT(pieces.pieces.size(), 100u);
+    }
+    EXPECT_EQ(reports.reporter.shown, 0);
+  }
+}
+
+TEST(ConverterTest, TextIsMadeWholeWhenTheGeometrysWalkStoppedOrReported) {
+  // A stopped walk gives no text at all; a path that runs short of numbers is reported by the
+  // builder first, and its text is made whole, with the generator's reports after the builder's.
+  for (const std::string path : {"M 0 0 L 10 10 Z 5 5", "M 0 0 L 10", "L 1 2 +3 4"}) {
+    testing::RecordingScope reports;
+    Converter whole;
+    const Conversion expected = whole.Convert(path, "x");
+    const std::vector<std::string> expected_tags = reports.reporter.Tags();
+    reports.reporter.reports.clear();
+    Converter in_pieces;
+    Pieces pieces;
+    const Conversion got = in_pieces.ConvertInPieces(path, "x", pieces, 1);
+    EXPECT_FALSE(got.in_pieces) << path;
+    EXPECT_TRUE(pieces.pieces.empty()) << path;
+    EXPECT_EQ(got.text, expected.text) << path;
+    EXPECT_EQ(got.complete, expected.complete) << path;
+    EXPECT_EQ(reports.reporter.Tags(), expected_tags) << path;
+  }
+}
+
 }  // namespace
 }  // namespace pathinc

@@ -1,0 +1,97 @@
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "driver/piece_queue.h"
+#include "runtime/errors.h"
+
+namespace pathinc {
+
+struct PieceQueue::State {
+  static constexpr std::size_t kBuffers = 3;
+
+  void Run() {
+    NameTag tag("WINMAIN ");
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return !pending.empty() || done; });
+      if (pending.empty()) return;
+      std::string piece = std::move(pending.front());
+      pending.pop_front();
+      lock.unlock();
+      write(piece);
+      lock.lock();
+      spare.push_back(std::move(piece));
+      changed.notify_all();
+    }
+  }
+
+  std::function<void(std::string_view)> write;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> pending;  // pieces to write, first to last
+  std::vector<std::string> spare;   // written pieces' buffers
+  std::size_t made = 0;             // buffers made so far
+  bool done = false;                // no more pieces come
+};
+
+PieceQueue::PieceQueue(std::function<void(std::string_view)> write)
+    : state_(std::make_unique<State>()) {
+  state_->write = std::move(write);
+}
+
+PieceQueue::~PieceQueue() {
+  Drain();
+}
+
+bool PieceQueue::Start() {
+  try {
+    state_->thread = std::thread([this] { state_->Run(); });
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool PieceQueue::running() const {
+  return state_->thread.joinable();
+}
+
+void PieceQueue::Push(std::string_view piece) {
+  State& s = *state_;
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.changed.wait(lock, [&s] { return !s.spare.empty() || s.made < State::kBuffers; });
+  std::string buffer;
+  if (!s.spare.empty()) {
+    buffer = std::move(s.spare.back());
+    s.spare.pop_back();
+  } else {
+    ++s.made;
+  }
+  lock.unlock();
+  buffer.assign(piece);  // a spare buffer has the room already
+  lock.lock();
+  s.pending.push_back(std::move(buffer));
+  lock.unlock();
+  s.changed.notify_all();
+}
+
+void PieceQueue::Drain() {
+  State& s = *state_;
+  if (!s.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.done = true;
+  }
+  s.changed.notify_all();
+  s.thread.join();
+}
+
+}  // namespace pathinc
