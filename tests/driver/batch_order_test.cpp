@@ -123,5 +123,59 @@ TEST(BatchOrderTest, ALargeTextsRefusedOutputIsReportedInTurn) {
                 "pathinc: while converting input/c.txt", kMissing}));
 }
 
+// Standard error without its last line (the summary, which counts the whole run).
+std::string WithoutSummary(const std::string& err) {
+  const std::size_t end = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
+  return end == std::string::npos ? std::string() : err.substr(0, end + 1);
+}
+
+// The data of the preview page's tile of `figure`.
+std::string TileOf(const std::string& page, const std::string& figure) {
+  const std::size_t begin = page.find("{\"n\":\"" + figure + "\"");
+  if (begin == std::string::npos) return "(no tile)";
+  const std::size_t notes = page.find("\"t\":[", begin);  // the tile's last member
+  const std::size_t end = notes == std::string::npos ? notes : page.find("]}", notes);
+  if (end == std::string::npos) return "(tile cut)";
+  return page.substr(begin, end + 2 - begin);
+}
+
+// Files converted ahead of their turn give the warnings and the preview tiles that each file
+// gives when it is converted alone: the listeners of the run see every file's conversion as if
+// it were made in its turn.
+TEST(BatchOrderTest, WarningsAndPreviewTilesAreThoseOfEachFileAlone) {
+  const std::vector<std::string> paths = {
+      kWedge,
+      "M 0 0 L 10-5 7 L 3 3",                  // a number read in part
+      "M 0 0 l 5 5 c 1 2 3 4 5 6",             // lower-case commands
+      "M 0 0 A 5 2 1 4 4 L 1 1",               // an arc flag other than 0 and 1
+      "M 0 0 L 1 1 Z 5 5",                     // stopped at a token that is no command
+      "M 0 0 L 1 2 3 L 4 4",                   // a command letter read as a number
+      kShort,                                  // reports (continued)
+      "M 1 1 C 1 2 3 4 5 6 S 7 8 9 10 Q 1 1 2 2 T 3 3 A 5 1 0 9 9 Z M 4 4 H 9 V 2 Z",
+      "M 0 0 L 10 0 L 10 10 Z  ",              // empty tokens
+      kWedge,
+  };
+  ScratchFolder all;
+  std::string expected_err;
+  std::vector<std::string> expected_tiles;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = Name(static_cast<int>(i));
+    all.Write("input/" + name + ".txt", paths[i]);
+    ScratchFolder alone;
+    alone.Write("input/" + name + ".txt", paths[i]);
+    const testing::RunResult run = RunPathinc(alone, "", "--keep-going --preview");
+    expected_err += WithoutSummary(run.err);
+    expected_tiles.push_back(TileOf(alone.Read("output/preview.html"), name));
+  }
+  const testing::RunResult run = RunPathinc(all, "", "--keep-going --preview");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(expected_err.find("10-5"), std::string::npos);
+  EXPECT_EQ(WithoutSummary(run.err), expected_err);
+  const std::string page = all.Read("output/preview.html");
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(TileOf(page, Name(static_cast<int>(i))), expected_tiles[i]) << paths[i];
+  }
+}
+
 }  // namespace
 }  // namespace pathinc
