@@ -123,8 +123,7 @@ class PieceConsumer {
  private:
   void HandOnWhenFull() {
     if (text_.size() < piece_size_) return;
-    pieces_.Piece(text_);
-    text_.clear();  // keeps its memory for the next piece
+    pieces_.TakePiece(text_);  // comes back empty, with room for the next piece
   }
 
   TextConsumer consumer_;
@@ -253,7 +252,7 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
     code.walk = WalkCommands(tokens, n, tee, numbers);
   }
   if (code.walk.complete) AddTail(text, name);
-  if (!text.empty()) pieces.Piece(text);
+  if (!text.empty()) pieces.TakePiece(text);
   return code;
 }
 
