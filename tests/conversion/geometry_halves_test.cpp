@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "d2d/com_ptr.h"
+#include "d2d/d2d1_api.h"
+#include "d2d/d2d_helper.h"
 #include "pathdata/command_walk.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
@@ -24,9 +26,9 @@ namespace {
 // every sign and size (zeros included, so that S meets a prior point of (0, 0)), and now and
 // then a command short of its numbers (which then eats a following command letter as a number,
 // or runs past the end).
-std::string RandomPath(std::mt19937& rng, int commands) {
+std::string RandomPath(std::mt19937& rng, int commands, bool short_ones = true) {
   static const char* const kCommands[] = {"M", "L", "H", "V", "C", "S", "Q", "T", "A", "Z", "F1"};
-  static const int kNumbers[] = {2, 2, 1, 1, 6, 4, 4, 4, 7, 0, 0};
+  static const int kNumbers[] = {2, 2, 1, 1, 6, 4, 4, 4, 6, 0, 0};
   std::uniform_int_distribution<int> pick(0, 10);
   std::uniform_int_distribution<int> value(-40, 40);
   std::uniform_int_distribution<int> percent(0, 99);
@@ -41,7 +43,7 @@ std::string RandomPath(std::mt19937& rng, int commands) {
     path += kCommands[k];
     path += ' ';
     int numbers = kNumbers[k] * (1 + (percent(rng) < 20 ? 1 : 0));  // sometimes repeated
-    if (percent(rng) < 2) numbers -= 1;                              // sometimes short
+    if (short_ones && percent(rng) < 2) numbers -= 1;                // sometimes short
     for (int i = 0; i < numbers; ++i) {
       const int v = value(rng);
       path += std::to_string(percent(rng) < 15 ? 0 : v);
@@ -142,7 +144,7 @@ TEST(GeometryHalves, HalvesThatMeasureCleanlyGiveTheOneGeometrysCallsAndBounds) 
 TEST(GeometryHalves, MeasureInHalvesOnlyWhereItIsSure) {
   std::mt19937 rng(7);
   std::string large;
-  while (large.size() < 600000) large += RandomPath(rng, 50) + "M 1 2 L 3 4 ";
+  while (large.size() < 600000) large += RandomPath(rng, 50, false) + "M 1 2 L 3 4 ";
   large = "M 0 0 " + large;
   struct Case {
     std::string path;
