@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -123,8 +126,7 @@ class PieceConsumer {
  private:
   void HandOnWhenFull() {
     if (text_.size() < piece_size_) return;
-    pieces_.Piece(text_);
-    text_.clear();  // keeps its memory for the next piece
+    pieces_.TakePiece(text_);  // comes back empty, with room for the next piece
   }
 
   TextConsumer consumer_;
@@ -132,6 +134,113 @@ class PieceConsumer {
   TextPieces& pieces_;
   std::size_t piece_size_;
 };
+
+// A path of at least this many tokens has its events formatted on a second thread (where the
+// host has one) while the walk goes on: about 300 KB of path data and 3 MB of text, where the
+// thread's start and the events' trip through memory cost far less than the formatting saved.
+constexpr std::int32_t kFormatAsideTokens = std::int32_t{1} << 16;
+
+// One event of the walk as it travels to the formatting thread: a plain struct copied into and
+// out of blocks of bytes.
+struct TextEvent {
+  enum class Kind : std::uint8_t { kBegin, kEnd, kLine, kBezier, kQuadratic, kArc };
+  Kind kind;
+  FigureEnd why;
+  union {
+    D2D1_POINT_2F point;
+    D2D1_BEZIER_SEGMENT bezier;
+    D2D1_QUADRATIC_BEZIER_SEGMENT quadratic;
+    D2D1_ARC_SEGMENT arc;
+  };
+};
+
+// The events of one block: about 16,000 of them.
+constexpr std::size_t kEventBlockBytes = std::size_t{1} << 19;
+
+// Records the walk's events into blocks and hands each full block to `queue`.
+class EventRecorder {
+ public:
+  explicit EventRecorder(PieceQueue& queue) : queue_(queue) {
+    block_.reserve(kEventBlockBytes + sizeof(TextEvent));
+  }
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kBegin, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void EndFigure(FigureEnd why) { Add(TextEvent{TextEvent::Kind::kEnd, why, {}}); }
+  void AddLine(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kLine, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    TextEvent e{TextEvent::Kind::kBezier, FigureEnd::kClose, {}};
+    e.bezier = b;
+    Add(e);
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    TextEvent e{TextEvent::Kind::kQuadratic, FigureEnd::kClose, {}};
+    e.quadratic = q;
+    Add(e);
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    TextEvent e{TextEvent::Kind::kArc, FigureEnd::kClose, {}};
+    e.arc = a;
+    Add(e);
+  }
+  // Hands on the last, partly filled block.
+  void Flush() {
+    if (!block_.empty()) queue_.Push(block_);
+  }
+
+ private:
+  void Add(const TextEvent& e) {
+    block_.append(reinterpret_cast<const char*>(&e), sizeof e);
+    if (block_.size() >= kEventBlockBytes) queue_.Push(block_);
+  }
+
+  PieceQueue& queue_;
+  std::string block_;
+};
+
+// Replays a block of recorded events into `consumer`.
+template <CommandConsumer Consumer>
+void ReplayEvents(std::string_view block, Consumer& consumer) {
+  for (std::size_t at = 0; at + sizeof(TextEvent) <= block.size(); at += sizeof(TextEvent)) {
+    TextEvent e;
+    std::memcpy(&e, block.data() + at, sizeof e);
+    switch (e.kind) {
+      case TextEvent::Kind::kBegin:
+        consumer.BeginFigure(e.point);
+        break;
+      case TextEvent::Kind::kEnd:
+        consumer.EndFigure(e.why);
+        break;
+      case TextEvent::Kind::kLine:
+        consumer.AddLine(e.point);
+        break;
+      case TextEvent::Kind::kBezier:
+        consumer.AddBezier(e.bezier);
+        break;
+      case TextEvent::Kind::kQuadratic:
+        consumer.AddQuadraticBezier(e.quadratic);
+        break;
+      case TextEvent::Kind::kArc:
+        consumer.AddArc(e.arc);
+        break;
+    }
+  }
+}
+
+// Walks `tokens` into `consumer`, teeing the events to `also` when it is given.
+template <CommandConsumer Consumer>
+WalkResult WalkInto(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
+                    CommandEvents* also, NumberObserver* numbers) {
+  if (also == nullptr) return WalkCommands(tokens, n, consumer, numbers);
+  TeeConsumer<Consumer> tee(consumer, *also);
+  return WalkCommands(tokens, n, tee, numbers);
+}
 
 // The names of the Sub and the Function, made from the figure name.
 std::string IdentifierFor(std::string_view figure_name) {
@@ -212,12 +321,7 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisat
 
   AddHead(text, name);
   TextConsumer consumer(text);
-  if (also == nullptr) {
-    code.walk = WalkCommands(tokens, n, consumer, numbers);
-  } else {
-    TeeConsumer<TextConsumer> tee(consumer, *also);
-    code.walk = WalkCommands(tokens, n, tee, numbers);
-  }
+  code.walk = WalkInto(tokens, n, consumer, also, numbers);
   if (!code.walk.complete) {
     text = std::string();
     return code;
@@ -246,14 +350,27 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   }
   AddHead(text, name);
   PieceConsumer consumer(text, pieces, piece_size);
-  if (also == nullptr) {
-    code.walk = WalkCommands(tokens, n, consumer, numbers);
+  // The walk, its number hook and `also` stay on this thread, in their order; the events'
+  // formatting runs beside them when the path is large. Whatever the formatting reports (only
+  // a text that cannot grow) is held and shown once the walk is done.
+  std::vector<ReportCapture::Held> held;
+  PieceQueue formatting([&consumer, &held](std::string_view block) {
+    NameTag format_tag("SVGTOCOD");
+    ReportCapture capture;
+    ReplayEvents(block, consumer);
+    held.insert(held.end(), capture.held().begin(), capture.held().end());
+  });
+  if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {
+    EventRecorder recorder(formatting);
+    code.walk = WalkInto(tokens, n, recorder, also, numbers);
+    recorder.Flush();
+    formatting.Drain();
+    ReportCapture::Show(held);
   } else {
-    TeeConsumer<PieceConsumer> tee(consumer, *also);
-    code.walk = WalkCommands(tokens, n, tee, numbers);
+    code.walk = WalkInto(tokens, n, consumer, also, numbers);
   }
   if (code.walk.complete) AddTail(text, name);
-  if (!text.empty()) pieces.Piece(text);
+  if (!text.empty()) pieces.TakePiece(text);
   return code;
 }
 

@@ -41,6 +41,12 @@ class TextPieces {
  public:
   virtual ~TextPieces() = default;
   virtual void Piece(std::string_view text) = 0;
+  // The same for a piece whose buffer may be taken: `text` comes back empty, possibly holding
+  // another buffer (one with room for a piece).
+  virtual void TakePiece(std::string& text) {
+    Piece(text);
+    text.clear();
+  }
 };
 
 // The same text handed to `pieces` as it is made, in pieces of `piece_size` bytes or a little

@@ -92,6 +92,9 @@ class Converter {
   ComPtr<ID2D1Factory> factory_;
   std::unique_ptr<CD2D1Helper> helper_;
   D2D1_RECT_F bounds_{0.0f, 0.0f, 0.0f, 0.0f};
+  // A large path's geometry may be built in two halves on two threads, each half with a
+  // factory of its own (not with a factory handed in).
+  bool in_halves_ = false;
 };
 
 }  // namespace pathinc

@@ -9,7 +9,7 @@
 #include "driver/batch_observer.h"
 #include "driver/conversion_ahead.h"
 #include "driver/host_files.h"
-#include "driver/piece_queue.h"
+#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -38,8 +38,15 @@ class OutputPieces final : public TextPieces {
       : file_(file), path_(std::move(path)), queue_([this](std::string_view t) { Write(t); }) {}
 
   void Piece(std::string_view text) override {
+    std::string copy(text);
+    TakePiece(copy);
+  }
+
+  // Hands the buffer itself to the writing thread, and takes an empty one back.
+  void TakePiece(std::string& text) override {
     if (!queue_.running() && (text.size() < kOutputPieceSize || !queue_.Start())) {
       Write(text);
+      text.clear();
       return;
     }
     queue_.Push(text);

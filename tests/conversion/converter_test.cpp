@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,59 @@ TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToke
     }
     EXPECT_EQ(reports.reporter.shown, 0);
   }
+}
+
+TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallingThread) {
+  // Past about 65,000 tokens the events are formatted on a second thread: the text, the events
+  // of the hook and the numbers stay those of a whole conversion, and the hooks are called on
+  // the thread that converts, in the walk's order.
+  struct Log final : CommandEvents, NumberObserver {
+    void Note(char what) {
+      if (std::this_thread::get_id() != caller) foreign = true;
+      log += what;
+    }
+    void BeginFigure(const D2D1_POINT_2F& p) override { Note('B'), Point(p); }
+    void EndFigure(FigureEnd why) override { Note("kcE"[static_cast<int>(why)]); }
+    void AddLine(const D2D1_POINT_2F& p) override { Note('L'), Point(p); }
+    void AddBezier(const D2D1_BEZIER_SEGMENT& b) override { Note('C'), Point(b.point1); }
+    void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) override {
+      Note('Q'), Point(q.point2);
+    }
+    void AddArc(const D2D1_ARC_SEGMENT& a) override { Note('A'), Point(a.point); }
+    void OnNumber(std::int32_t index, long double) override {
+      Note('n');
+      log += std::to_string(index);
+    }
+    void Point(const D2D1_POINT_2F& p) { log += std::to_string(p.x) + "," + std::to_string(p.y); }
+    std::thread::id caller = std::this_thread::get_id();
+    bool foreign = false;
+    std::string log;
+  };
+  std::string large;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string k = std::to_string(i % 97);
+    large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
+             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z F1 L 4 4 ";
+  }
+  Converter whole_converter;
+  Log whole_log;
+  const Conversion whole =
+      whole_converter.Convert(large, "big", ConversionHooks{&whole_log, &whole_log});
+  for (const std::size_t piece_size : {std::size_t{4096}, std::size_t{1} << 22}) {
+    testing::RecordingScope reports;
+    Converter converter;
+    Log log;
+    Pieces pieces;
+    const Conversion got =
+        converter.ConvertInPieces(large, "big", pieces, piece_size, ConversionHooks{&log, &log});
+    ASSERT_TRUE(got.in_pieces);
+    EXPECT_TRUE(pieces.Joined() == whole.text) << piece_size;  // (no 4 MB diff on failure)
+    EXPECT_TRUE(log.log == whole_log.log) << piece_size;
+    EXPECT_FALSE(log.foreign);
+    EXPECT_EQ(got.stop_index, whole.stop_index);
+    EXPECT_EQ(reports.reporter.shown, 0);
+  }
+  EXPECT_GT(whole.stop_index, 65536);
 }
 
 TEST(ConverterTest, TextIsMadeWholeWhenTheGeometrysWalkStoppedOrReported) {

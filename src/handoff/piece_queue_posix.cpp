@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/piece_queue.h"
+#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 
 namespace pathinc {
@@ -25,26 +25,26 @@ struct PieceQueue::State {
       std::string piece = std::move(pending.front());
       pending.pop_front();
       lock.unlock();
-      write(piece);
+      handle(piece);
       lock.lock();
       spare.push_back(std::move(piece));
       changed.notify_all();
     }
   }
 
-  std::function<void(std::string_view)> write;
+  std::function<void(std::string_view)> handle;
   std::thread thread;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::string> pending;  // pieces to write, first to last
-  std::vector<std::string> spare;   // written pieces' buffers
+  std::deque<std::string> pending;  // pieces to handle, first to last
+  std::vector<std::string> spare;   // handled pieces' buffers
   std::size_t made = 0;             // buffers made so far
   bool done = false;                // no more pieces come
 };
 
-PieceQueue::PieceQueue(std::function<void(std::string_view)> write)
+PieceQueue::PieceQueue(std::function<void(std::string_view)> handle)
     : state_(std::make_unique<State>()) {
-  state_->write = std::move(write);
+  state_->handle = std::move(handle);
 }
 
 PieceQueue::~PieceQueue() {
@@ -64,22 +64,27 @@ bool PieceQueue::running() const {
   return state_->thread.joinable();
 }
 
-void PieceQueue::Push(std::string_view piece) {
+void PieceQueue::Push(std::string& piece) {
   State& s = *state_;
-  std::unique_lock<std::mutex> lock(s.mutex);
-  s.changed.wait(lock, [&s] { return !s.spare.empty() || s.made < State::kBuffers; });
   std::string buffer;
-  if (!s.spare.empty()) {
-    buffer = std::move(s.spare.back());
-    s.spare.pop_back();
-  } else {
-    ++s.made;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.spare.empty() || s.made < State::kBuffers; });
+    if (!s.spare.empty()) {
+      buffer = std::move(s.spare.back());
+      s.spare.pop_back();
+    } else {
+      ++s.made;
+    }
   }
-  lock.unlock();
-  buffer.assign(piece);  // a spare buffer has the room already
-  lock.lock();
-  s.pending.push_back(std::move(buffer));
-  lock.unlock();
+  // A new buffer gets the room of the pieces it takes turns with (outside the lock).
+  if (buffer.capacity() < piece.capacity()) buffer.reserve(piece.capacity());
+  buffer.clear();
+  buffer.swap(piece);
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.pending.push_back(std::move(buffer));
+  }
   s.changed.notify_all();
 }
 
