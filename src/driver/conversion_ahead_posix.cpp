@@ -88,11 +88,11 @@ struct ConversionAhead::State {
       }
       Slot slot;
       try {
-        const std::string path = InputFilePath(names[index]);
-        slot.read = FileIdentity::Of(path);
+        // The identity before the read is the one compared in the file's turn: a change made
+        // during or after the read changes what that later look finds.
+        slot.read = FileIdentity::Of(InputFilePath(names[index]));
         slot.usable = slot.read.known && converter.ready() &&
-                      ConvertHeld(converter, names[index], slot.result) &&
-                      FileIdentity::Of(path).Same(slot.read);
+                      ConvertHeld(converter, names[index], slot.result);
       } catch (const std::exception&) {
         slot.usable = false;  // out of memory: the loop converts the file
       }

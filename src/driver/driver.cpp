@@ -20,6 +20,9 @@ namespace {
 // again and again.
 constexpr std::size_t kOutputPieceSize = std::size_t{4} << 20;
 
+// What every output ends with after its text.
+constexpr std::string_view kTextEnd = "\r\n";
+
 // The text before the first "." of the file name; the whole name when it has none.
 std::string_view FigureName(std::string_view file_name) {
   return file_name.substr(0, file_name.find('.'));
@@ -132,7 +135,7 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
       observer.FileConverted(made.conversion);
       file.OpenForWriting(OutputFilePath(figure));
       DiscardWhileWriting(std::move(made.conversion.text),
-                          [&file](std::string_view text) { file.Write(text); });
+                          [&file](std::string_view text) { file.Write(text, kTextEnd); });
     } else {
       OutputPieces output(file, OutputFilePath(figure));
       Conversion converted = converter.ConvertInPieces(PathDataOf(path_data), figure, output,
@@ -140,14 +143,14 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
       observer.FileConverted(converted);
       if (converted.in_pieces) {
         output.Finish();
+        file.Write(kTextEnd);
       } else {
         file.OpenForWriting(OutputFilePath(figure));
         // The text is dropped once written: its memory may serve the file's cache meanwhile.
         DiscardWhileWriting(std::move(converted.text),
-                            [&file](std::string_view text) { file.Write(text); });
+                            [&file](std::string_view text) { file.Write(text, kTextEnd); });
       }
     }
-    file.Write("\r\n");
     file.Close();
     observer.FileDone();
   }
