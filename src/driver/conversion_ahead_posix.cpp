@@ -83,7 +83,13 @@ struct ConversionAhead::State {
     for (std::size_t index = 0; index < names.size(); ++index) {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this, index] { return stop || index - taken < kMostAhead; });
+        if (index - taken >= kMostAhead) {
+          // Full: resumes once the loop has taken half of what is waiting, so that the two
+          // threads do not wake each other for every file.
+          ahead_waiting = true;
+          changed.wait(lock, [this, index] { return stop || index - taken <= kMostAhead / 2; });
+          ahead_waiting = false;
+        }
         if (stop) return;
       }
       Slot slot;
@@ -97,12 +103,14 @@ struct ConversionAhead::State {
         slot.usable = false;  // out of memory: the loop converts the file
       }
       if (!slot.usable) slot.result = AheadResult{};
+      bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop) return;
         done.push_back(std::move(slot));
+        wake = loop_waiting;
       }
-      changed.notify_all();
+      if (wake) changed.notify_all();
     }
   }
 
@@ -112,6 +120,8 @@ struct ConversionAhead::State {
   std::deque<Slot> done;  // results of names[taken ...], in order
   std::size_t taken = 0;  // index of the next result the loop takes
   bool stop = false;
+  bool ahead_waiting = false;  // the thread waits for the loop to take results
+  bool loop_waiting = false;   // the loop waits for a result
   std::thread thread;
 };
 
@@ -139,13 +149,18 @@ bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
   if (!s.thread.joinable()) return false;
   std::unique_lock<std::mutex> lock(s.mutex);
   if (index != s.taken) return false;
-  s.changed.wait(lock, [&s] { return !s.done.empty() || s.stop; });
+  if (s.done.empty() && !s.stop) {
+    s.loop_waiting = true;
+    s.changed.wait(lock, [&s] { return !s.done.empty() || s.stop; });
+    s.loop_waiting = false;
+  }
   if (s.done.empty()) return false;
   Slot slot = std::move(s.done.front());
   s.done.pop_front();
   ++s.taken;
+  const bool wake = s.ahead_waiting && s.done.size() <= kMostAhead / 2;
   lock.unlock();
-  s.changed.notify_all();
+  if (wake) s.changed.notify_all();
   // The file as it is now must be the file that was read.
   if (!slot.usable || !FileIdentity::Of(InputFilePath(s.names[index])).Same(slot.read)) {
     return false;
