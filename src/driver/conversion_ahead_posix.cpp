@@ -52,7 +52,8 @@ struct Slot {
 };
 
 // Reads and converts `name` with every report held; false when any was held.
-bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& result) {
+bool ConvertHeld(Converter& converter, const BatchObserver& observer, const std::string& name,
+                 AheadResult& result) {
   ReportCapture capture;
   {
     DataFile file;
@@ -64,8 +65,10 @@ bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& res
     return false;
   }
   const std::string_view figure = std::string_view(name).substr(0, name.find('.'));
+  result.watch = observer.WatchAhead(name, result.path_data);
   result.conversion =
-      converter.Convert(PathDataOf(result.path_data), figure, result.recording.Hooks());
+      converter.Convert(PathDataOf(result.path_data), figure,
+                        result.watch ? result.watch->Hooks() : result.recording.Hooks());
   return capture.empty() && result.conversion.measured;
 }
 
@@ -74,7 +77,7 @@ bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& res
 // Each thread makes its own factory, and the stand-in's objects share nothing between
 // factories: the second thread converts with a Converter of its own.
 struct ConversionAhead::State {
-  explicit State(const std::vector<std::string>& n) : names(n) {}
+  State(const std::vector<std::string>& n, const BatchObserver& o) : names(n), observer(o) {}
 
   void Run() {
     NameTag tag("WINMAIN ");
@@ -98,7 +101,7 @@ struct ConversionAhead::State {
         // during or after the read changes what that later look finds.
         slot.read = FileIdentity::Of(InputFilePath(names[index]));
         slot.usable = slot.read.known && converter.ready() &&
-                      ConvertHeld(converter, names[index], slot.result);
+                      ConvertHeld(converter, observer, names[index], slot.result);
       } catch (const std::exception&) {
         slot.usable = false;  // out of memory: the loop converts the file
       }
@@ -115,6 +118,7 @@ struct ConversionAhead::State {
   }
 
   const std::vector<std::string>& names;
+  const BatchObserver& observer;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Slot> done;  // results of names[taken ...], in order
@@ -125,8 +129,9 @@ struct ConversionAhead::State {
   std::thread thread;
 };
 
-ConversionAhead::ConversionAhead(const std::vector<std::string>& names)
-    : state_(std::make_unique<State>(names)) {
+ConversionAhead::ConversionAhead(const std::vector<std::string>& names,
+                                 const BatchObserver& observer)
+    : state_(std::make_unique<State>(names, observer)) {
   if (names.size() < 2) return;
   try {
     state_->thread = std::thread([this] { state_->Run(); });

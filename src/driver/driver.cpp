@@ -108,12 +108,12 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     for (std::string name; search.Next(name);) names.push_back(std::move(name));
   }
   // The files after the one being converted are read and converted on a second thread.
-  ConversionAhead ahead(names);
+  BatchObserver& observer = CurrentBatchObserver();
+  ConversionAhead ahead(names, observer);
 
   DataFile file;
   std::string path_data;
   AheadResult made;
-  BatchObserver& observer = CurrentBatchObserver();
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::string& file_name = names[index];
     const std::string_view figure = FigureName(file_name);
@@ -128,10 +128,13 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     }
     observer.FirstLineRead(path_data);
 
-    const ConversionHooks hooks = observer.ConversionHooksFor();
     if (made_ahead) {
       converter.RememberBounds(made.conversion.bounds);
-      made.recording.Replay(hooks, made.conversion);
+      if (made.watch) {
+        observer.WatchedAhead(*made.watch);
+      } else {
+        made.recording.Replay(observer.ConversionHooksFor(), made.conversion);
+      }
       observer.FileConverted(made.conversion);
       file.OpenForWriting(OutputFilePath(figure));
       DiscardWhileWriting(std::move(made.conversion.text),
@@ -139,7 +142,8 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     } else {
       OutputPieces output(file, OutputFilePath(figure));
       Conversion converted = converter.ConvertInPieces(PathDataOf(path_data), figure, output,
-                                                       kOutputPieceSize, hooks);
+                                                       kOutputPieceSize,
+                                                       observer.ConversionHooksFor());
       observer.FileConverted(converted);
       if (converted.in_pieces) {
         output.Finish();
