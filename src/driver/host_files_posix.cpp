@@ -197,8 +197,18 @@ int CreateNamedTemporary(const std::string& path, std::string& name) {
   return -1;
 }
 
-// Gives the unnamed file `fd` the name `name`; false when the file system refuses.
+// Gives the unnamed file `fd` the name `name`; false when the file system refuses. The file is
+// named through its descriptor where the kernel allows that to this program, else through its
+// /proc link (the same file, a longer way to it).
 bool NameUnnamedFile(int fd, const std::string& name) {
+  static std::atomic<bool> by_descriptor{true};
+  if (by_descriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    // Refused for want of a privilege (EPERM, or ENOENT from older kernels): the /proc link
+    // from now on. Any other failure is the file system's, and the /proc link meets it too.
+    if (errno != EPERM && errno != ENOENT) return false;
+    by_descriptor.store(false, std::memory_order_relaxed);
+  }
   return ::linkat(AT_FDCWD, ProcLink(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
