@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,9 @@ class DiagnosticSession final : public BatchObserver,
   void FileStarted(std::string_view file_name, std::string_view figure) override;
   void FirstLineRead(std::string_view path_data) override;
   ConversionHooks ConversionHooksFor() override;
+  std::unique_ptr<AheadWatch> WatchAhead(std::string_view file_name,
+                                         std::string_view path_data) const override;
+  void WatchedAhead(AheadWatch& watch) override;
   void FileDone() override;
 
   void Scanned(const TokenList& tokens) override;

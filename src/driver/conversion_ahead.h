@@ -8,9 +8,9 @@
 // writes a file or shows anything: a Cancel in the loop ends the run with nothing written after
 // the cancelled file.
 //
-//   ConversionAhead ahead(names);              // starts the thread (when the host allows it)
+//   ConversionAhead ahead(names, observer);            // starts the thread (when the host allows it)
 //   AheadResult r;
-//   if (ahead.Take(k, r)) ... r.path_data, r.conversion, r.recording ...
+//   if (ahead.Take(k, r)) ... r.path_data, r.conversion, r.watch or r.recording ...
 //   else convert names[k] in place
 #pragma once
 
@@ -21,13 +21,17 @@
 
 #include "conversion/conversion_recording.h"
 #include "conversion/converter.h"
+#include "driver/batch_observer.h"
 
 namespace pathinc {
 
 struct AheadResult {
   std::string path_data;  // the input's first line
   Conversion conversion;  // its whole text and bounds
-  // What the conversion told its listeners, to be replayed into the batch's in the file's turn.
+  // The batch observer's watch of the conversion, handed to it in the file's turn; where the
+  // observer has none, what the conversion told its listeners, to be replayed into the batch's
+  // in the file's turn.
+  std::unique_ptr<AheadWatch> watch;
   ConversionRecording recording;
 };
 
@@ -39,9 +43,10 @@ class ConversionAhead {
   // How many files the thread may be ahead of the loop.
   static constexpr std::size_t kMostAhead = 16;
 
-  // `names`: the input files in the order of the batch; they must outlive this object. No
-  // thread is started for fewer than two files, nor where the host does not allow it.
-  explicit ConversionAhead(const std::vector<std::string>& names);
+  // `names`: the input files in the order of the batch; they and `observer` (whose watches the
+  // conversions are made under) must outlive this object. No thread is started for fewer than
+  // two files, nor where the host does not allow it.
+  ConversionAhead(const std::vector<std::string>& names, const BatchObserver& observer);
   // Stops the thread (the file it is on is finished first) and drops what it made.
   ~ConversionAhead();
   ConversionAhead(const ConversionAhead&) = delete;

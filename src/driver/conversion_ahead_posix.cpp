@@ -52,7 +52,8 @@ struct Slot {
 };
 
 // Reads and converts `name` with every report held; false when any was held.
-bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& result) {
+bool ConvertHeld(Converter& converter, const BatchObserver& observer, const std::string& name,
+                 AheadResult& result) {
   ReportCapture capture;
   {
     DataFile file;
@@ -64,8 +65,10 @@ bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& res
     return false;
   }
   const std::string_view figure = std::string_view(name).substr(0, name.find('.'));
+  result.watch = observer.WatchAhead(name, result.path_data);
   result.conversion =
-      converter.Convert(PathDataOf(result.path_data), figure, result.recording.Hooks());
+      converter.Convert(PathDataOf(result.path_data), figure,
+                        result.watch ? result.watch->Hooks() : result.recording.Hooks());
   return capture.empty() && result.conversion.measured;
 }
 
@@ -74,7 +77,7 @@ bool ConvertHeld(Converter& converter, const std::string& name, AheadResult& res
 // Each thread makes its own factory, and the stand-in's objects share nothing between
 // factories: the second thread converts with a Converter of its own.
 struct ConversionAhead::State {
-  explicit State(const std::vector<std::string>& n) : names(n) {}
+  State(const std::vector<std::string>& n, const BatchObserver& o) : names(n), observer(o) {}
 
   void Run() {
     NameTag tag("WINMAIN ");
@@ -83,40 +86,52 @@ struct ConversionAhead::State {
     for (std::size_t index = 0; index < names.size(); ++index) {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this, index] { return stop || index - taken < kMostAhead; });
+        if (index - taken >= kMostAhead) {
+          // Full: resumes once the loop has taken half of what is waiting, so that the two
+          // threads do not wake each other for every file.
+          ahead_waiting = true;
+          changed.wait(lock, [this, index] { return stop || index - taken <= kMostAhead / 2; });
+          ahead_waiting = false;
+        }
         if (stop) return;
       }
       Slot slot;
       try {
-        const std::string path = InputFilePath(names[index]);
-        slot.read = FileIdentity::Of(path);
+        // The identity before the read is the one compared in the file's turn: a change made
+        // during or after the read changes what that later look finds.
+        slot.read = FileIdentity::Of(InputFilePath(names[index]));
         slot.usable = slot.read.known && converter.ready() &&
-                      ConvertHeld(converter, names[index], slot.result) &&
-                      FileIdentity::Of(path).Same(slot.read);
+                      ConvertHeld(converter, observer, names[index], slot.result);
       } catch (const std::exception&) {
         slot.usable = false;  // out of memory: the loop converts the file
       }
       if (!slot.usable) slot.result = AheadResult{};
+      bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop) return;
         done.push_back(std::move(slot));
+        wake = loop_waiting;
       }
-      changed.notify_all();
+      if (wake) changed.notify_all();
     }
   }
 
   const std::vector<std::string>& names;
+  const BatchObserver& observer;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Slot> done;  // results of names[taken ...], in order
   std::size_t taken = 0;  // index of the next result the loop takes
   bool stop = false;
+  bool ahead_waiting = false;  // the thread waits for the loop to take results
+  bool loop_waiting = false;   // the loop waits for a result
   std::thread thread;
 };
 
-ConversionAhead::ConversionAhead(const std::vector<std::string>& names)
-    : state_(std::make_unique<State>(names)) {
+ConversionAhead::ConversionAhead(const std::vector<std::string>& names,
+                                 const BatchObserver& observer)
+    : state_(std::make_unique<State>(names, observer)) {
   if (names.size() < 2) return;
   try {
     state_->thread = std::thread([this] { state_->Run(); });
@@ -139,13 +154,18 @@ bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
   if (!s.thread.joinable()) return false;
   std::unique_lock<std::mutex> lock(s.mutex);
   if (index != s.taken) return false;
-  s.changed.wait(lock, [&s] { return !s.done.empty() || s.stop; });
+  if (s.done.empty() && !s.stop) {
+    s.loop_waiting = true;
+    s.changed.wait(lock, [&s] { return !s.done.empty() || s.stop; });
+    s.loop_waiting = false;
+  }
   if (s.done.empty()) return false;
   Slot slot = std::move(s.done.front());
   s.done.pop_front();
   ++s.taken;
+  const bool wake = s.ahead_waiting && s.done.size() <= kMostAhead / 2;
   lock.unlock();
-  s.changed.notify_all();
+  if (wake) s.changed.notify_all();
   // The file as it is now must be the file that was read.
   if (!slot.usable || !FileIdentity::Of(InputFilePath(s.names[index])).Same(slot.read)) {
     return false;

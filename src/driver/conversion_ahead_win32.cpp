@@ -6,7 +6,7 @@ namespace pathinc {
 // and nothing is converted ahead.
 struct ConversionAhead::State {};
 
-ConversionAhead::ConversionAhead(const std::vector<std::string>&) {}
+ConversionAhead::ConversionAhead(const std::vector<std::string>&, const BatchObserver&) {}
 
 ConversionAhead::~ConversionAhead() = default;
 

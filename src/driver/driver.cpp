@@ -20,6 +20,9 @@ namespace {
 // again and again.
 constexpr std::size_t kOutputPieceSize = std::size_t{4} << 20;
 
+// What every output ends with after its text.
+constexpr std::string_view kTextEnd = "\r\n";
+
 // The text before the first "." of the file name; the whole name when it has none.
 std::string_view FigureName(std::string_view file_name) {
   return file_name.substr(0, file_name.find('.'));
@@ -112,12 +115,12 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     for (std::string name; search.Next(name);) names.push_back(std::move(name));
   }
   // The files after the one being converted are read and converted on a second thread.
-  ConversionAhead ahead(names);
+  BatchObserver& observer = CurrentBatchObserver();
+  ConversionAhead ahead(names, observer);
 
   DataFile file;
   std::string path_data;
   AheadResult made;
-  BatchObserver& observer = CurrentBatchObserver();
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::string& file_name = names[index];
     const std::string_view figure = FigureName(file_name);
@@ -132,29 +135,33 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
     }
     observer.FirstLineRead(path_data);
 
-    const ConversionHooks hooks = observer.ConversionHooksFor();
     if (made_ahead) {
       converter.RememberBounds(made.conversion.bounds);
-      made.recording.Replay(hooks, made.conversion);
+      if (made.watch) {
+        observer.WatchedAhead(*made.watch);
+      } else {
+        made.recording.Replay(observer.ConversionHooksFor(), made.conversion);
+      }
       observer.FileConverted(made.conversion);
       file.OpenForWriting(OutputFilePath(figure));
       DiscardWhileWriting(std::move(made.conversion.text),
-                          [&file](std::string_view text) { file.Write(text); });
+                          [&file](std::string_view text) { file.Write(text, kTextEnd); });
     } else {
       OutputPieces output(file, OutputFilePath(figure));
       Conversion converted = converter.ConvertInPieces(PathDataOf(path_data), figure, output,
-                                                       kOutputPieceSize, hooks);
+                                                       kOutputPieceSize,
+                                                       observer.ConversionHooksFor());
       observer.FileConverted(converted);
       if (converted.in_pieces) {
         output.Finish();
+        file.Write(kTextEnd);
       } else {
         file.OpenForWriting(OutputFilePath(figure));
         // The text is dropped once written: its memory may serve the file's cache meanwhile.
         DiscardWhileWriting(std::move(converted.text),
-                            [&file](std::string_view text) { file.Write(text); });
+                            [&file](std::string_view text) { file.Write(text, kTextEnd); });
       }
     }
-    file.Write("\r\n");
     file.Close();
     observer.FileDone();
   }

@@ -206,6 +206,10 @@ bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
   return true;
 }
 
+bool DataFile::WriteGathered(std::string_view, std::string_view, std::size_t&) {
+  return false;  // WriteFile takes one buffer: the pieces go in calls of their own
+}
+
 void DataFile::ReserveForLine(std::string& line) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart <= 0) return;

@@ -80,6 +80,44 @@ TEST(BatchOrderTest, EveryFileAfterReportsIsWrittenWhenTheyAreContinued) {
   EXPECT_EQ(dir.Read("output/f11.inc"), testing::WedgeFileNamed("F11"));
 }
 
+// The warnings of the conversion's walk, found on the thread that converts ahead, are said in
+// each file's turn: after the reports of the file before, before those of the file after, and
+// with the columns of the file's own bytes (a byte-order mark counts).
+TEST(BatchOrderTest, WarningsOfFilesConvertedAheadComeInTurn) {
+  ScratchFolder dir;
+  for (int i = 1; i <= 20; ++i) {
+    std::string data = kWedge;
+    if (i % 3 == 0) data = "M 0 0 l 10 0 L 10 10 Z";  // lower-case 'l', column 7
+    if (i == 9) data = "\xEF\xBB\xBF" + data;      // column 10
+    if (i == 7 || i == 14) data = kShort;
+    dir.Write("input/" + Name(i) + ".txt", data);
+  }
+  const testing::RunResult run = RunPathinc(dir, "", "--keep-going");
+  EXPECT_EQ(run.exit_code, 1);
+  std::vector<std::string> seen;
+  std::size_t at = 0;
+  while (at < run.err.size()) {
+    std::size_t end = run.err.find('\n', at);
+    if (end == std::string::npos) end = run.err.size();
+    const std::string line = run.err.substr(at, end - at);
+    if (line.rfind("pathinc: while", 0) == 0) seen.push_back(line);
+    if (line.rfind("input/", 0) == 0) seen.push_back(line.substr(0, line.find(" among")));
+    at = end + 1;
+  }
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string input = "input/" + Name(i) + ".txt";
+    if (i == 7 || i == 14) {
+      expected.insert(expected.end(), 2, "pathinc: while converting " + input);
+    } else if (i % 3 == 0) {
+      expected.push_back(input + (i == 9 ? ":1:10" : ":1:7") + ": warning: lower-case 'l'");
+    }
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(dir.List("output").size(), 20u);
+  EXPECT_EQ(dir.Read("output/f12.inc"), testing::WedgeFileNamed("F12"));
+}
+
 // An input read ahead but changed before its turn is read again in its turn: here z.txt is a
 // link to the output that m.txt replaces, so z.txt must see m.txt's new text (no path data at
 // all: "#INCLUDE" is no command), not the path data that stood there before. The files before
