@@ -40,6 +40,9 @@ class ConversionAhead {
   // Input files whose first line is longer than this are left to the loop (which writes their
   // text in pieces rather than whole).
   static constexpr std::size_t kMostPathBytes = std::size_t{1} << 20;
+  // Files larger than this are not read ahead at all (their first line may be short, but
+  // reading all of a large file twice costs more than converting it in turn).
+  static constexpr std::size_t kMostFileBytes = std::size_t{4} << 20;
   // How many files the thread may be ahead of the loop.
   static constexpr std::size_t kMostAhead = 16;
 

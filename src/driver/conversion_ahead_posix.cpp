@@ -100,7 +100,10 @@ struct ConversionAhead::State {
         // The identity before the read is the one compared in the file's turn: a change made
         // during or after the read changes what that later look finds.
         slot.read = FileIdentity::Of(InputFilePath(names[index]));
-        slot.usable = slot.read.known && converter.ready() &&
+        // A file whose size alone rules it out is left to the loop without being read here.
+        slot.usable = slot.read.known && slot.read.size >= 0 &&
+                      static_cast<std::size_t>(slot.read.size) <= kMostFileBytes &&
+                      converter.ready() &&
                       ConvertHeld(converter, observer, names[index], slot.result);
       } catch (const std::exception&) {
         slot.usable = false;  // out of memory: the loop converts the file
