@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/generator.h"
 #include "d2d/com_ptr.h"
 #include "d2d/d2d1_api.h"
 #include "d2d/d2d_helper.h"
-#include "codegen/generator.h"
 #include "pathdata/command_walk.h"
 
 namespace pathinc {

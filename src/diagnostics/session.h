@@ -27,9 +27,7 @@ struct DiagnosticSettings {
   bool svg_imported = false;  // input/*.svg are imported, so not passed over
 };
 
-class DiagnosticSession final : public BatchObserver,
-                                public Reporter,
-                                public ConversionObserver {
+class DiagnosticSession final : public BatchObserver, public Reporter, public ConversionObserver {
  public:
   DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
 

@@ -148,9 +148,8 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
                           [&file](std::string_view text) { file.Write(text, kTextEnd); });
     } else {
       OutputPieces output(file, OutputFilePath(figure));
-      Conversion converted = converter.ConvertInPieces(PathDataOf(path_data), figure, output,
-                                                       kOutputPieceSize,
-                                                       observer.ConversionHooksFor());
+      Conversion converted = converter.ConvertInPieces(
+          PathDataOf(path_data), figure, output, kOutputPieceSize, observer.ConversionHooksFor());
       observer.FileConverted(converted);
       if (converted.in_pieces) {
         output.Finish();

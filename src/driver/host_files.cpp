@@ -101,8 +101,8 @@ void DataFile::Write(std::string_view bytes, std::string_view more) {
   // One call for both where it takes all of them; after a short or failed call, the rest goes
   // as two calls would send it, and a failure is met and reported as those calls meet it.
   std::size_t put = 0;
-  if (is_open() && bytes.size() + more.size() <= kMostPerCall &&
-      WriteGathered(bytes, more, put) && put > 0) {
+  if (is_open() && bytes.size() + more.size() <= kMostPerCall && WriteGathered(bytes, more, put) &&
+      put > 0) {
     const std::size_t from_bytes = std::min(put, bytes.size());
     ReleaseWrittenPages(bytes.substr(0, from_bytes));
     bytes.remove_prefix(from_bytes);

@@ -358,9 +358,9 @@ void RemoveStrayOutputTemporaries() {
     if (fd < 0) continue;
     // A temporary that its writer still holds is locked; one left by a killed run is not.
     struct stat by_fd, by_name;
-    if (::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &by_name) == 0 &&
-        by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+    if (::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &by_name) == 0 && by_fd.st_ino == by_name.st_ino &&
+        by_fd.st_dev == by_name.st_dev) {
       ::unlink(path.c_str());
     }
     ::close(fd);

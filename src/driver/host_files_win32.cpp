@@ -232,8 +232,7 @@ void DataFile::Finish(bool keep) {
     // ReplaceFile keeps the old file's attributes and security; with no old file, a move.
     if (!::ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
-        !::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING)) {
+        !::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       refusal = ::GetLastError();
     }
   }

@@ -124,7 +124,8 @@ struct Pieces final : TextPieces {
 TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToken) {
   std::string mixed;
   for (int i = 0; i < 40; ++i) {
-    mixed += "M " + std::to_string(i) + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 10 "
+    mixed += "M " + std::to_string(i) +
+             " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 10 "
              "Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z ";
   }
   const struct {

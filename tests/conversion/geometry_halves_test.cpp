@@ -43,7 +43,7 @@ std::string RandomPath(std::mt19937& rng, int commands, bool short_ones = true) 
     path += kCommands[k];
     path += ' ';
     int numbers = kNumbers[k] * (1 + (percent(rng) < 20 ? 1 : 0));  // sometimes repeated
-    if (short_ones && percent(rng) < 2) numbers -= 1;                // sometimes short
+    if (short_ones && percent(rng) < 2) numbers -= 1;               // sometimes short
     for (int i = 0; i < numbers; ++i) {
       const int v = value(rng);
       path += std::to_string(percent(rng) < 15 ? 0 : v);
@@ -84,8 +84,7 @@ void ExpectSameBits(const D2D1_RECT_F& a, const D2D1_RECT_F& b, const std::strin
   EXPECT_EQ(std::bit_cast<std::uint32_t>(a.left), std::bit_cast<std::uint32_t>(b.left)) << path;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(a.top), std::bit_cast<std::uint32_t>(b.top)) << path;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(a.right), std::bit_cast<std::uint32_t>(b.right)) << path;
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.bottom), std::bit_cast<std::uint32_t>(b.bottom))
-      << path;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.bottom), std::bit_cast<std::uint32_t>(b.bottom)) << path;
 }
 
 // For many random paths and every "M" as the split: whenever both halves measure without a

@@ -88,7 +88,7 @@ TEST(BatchOrderTest, WarningsOfFilesConvertedAheadComeInTurn) {
   for (int i = 1; i <= 20; ++i) {
     std::string data = kWedge;
     if (i % 3 == 0) data = "M 0 0 l 10 0 L 10 10 Z";  // lower-case 'l', column 7
-    if (i == 9) data = "\xEF\xBB\xBF" + data;      // column 10
+    if (i == 9) data = "\xEF\xBB\xBF" + data;         // column 10
     if (i == 7 || i == 14) data = kShort;
     dir.Write("input/" + Name(i) + ".txt", data);
   }
@@ -140,25 +140,25 @@ TEST(BatchOrderTest, AnInputChangedBeforeItsTurnIsReadInItsTurn) {
 TEST(BatchOrderTest, ALargeTextsRefusedOutputIsReportedInTurn) {
   ScratchFolder dir;
   std::string big;
-  for (int i = 0; i < 40000; ++i) big += "L " + std::to_string(i % 997) + " " + std::to_string(i) + " ";
+  for (int i = 0; i < 40000; ++i)
+    big += "L " + std::to_string(i % 997) + " " + std::to_string(i) + " ";
   dir.Write("input/a.txt", kShort);
   dir.Write("input/big.txt", "M 0 0 " + big + "Z");
   dir.Write("input/c.txt", kShort);
   std::filesystem::create_directory(dir.At("output/big.inc"));
   const testing::RunResult run = RunPathinc(dir, "", "--keep-going");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(Landmarks(run.err),
-            (std::vector<std::string>{
-                "pathinc: while converting input/a.txt", kMissing,
-                "pathinc: while converting input/a.txt", kMissing,
-                "pathinc: while converting input/big.txt",
-                "Untrapped Error #70 (Permission denied)",
-                "pathinc: while converting input/big.txt",
-                "Untrapped Error #52 (Bad file name or number)",
-                "pathinc: while converting input/big.txt",
-                "Untrapped Error #52 (Bad file name or number)",
-                "pathinc: while converting input/c.txt", kMissing,
-                "pathinc: while converting input/c.txt", kMissing}));
+  EXPECT_EQ(
+      Landmarks(run.err),
+      (std::vector<std::string>{
+          "pathinc: while converting input/a.txt", kMissing,
+          "pathinc: while converting input/a.txt", kMissing,
+          "pathinc: while converting input/big.txt", "Untrapped Error #70 (Permission denied)",
+          "pathinc: while converting input/big.txt",
+          "Untrapped Error #52 (Bad file name or number)",
+          "pathinc: while converting input/big.txt",
+          "Untrapped Error #52 (Bad file name or number)", "pathinc: while converting input/c.txt",
+          kMissing, "pathinc: while converting input/c.txt", kMissing}));
 }
 
 // Standard error without its last line (the summary, which counts the whole run).
@@ -183,14 +183,14 @@ std::string TileOf(const std::string& page, const std::string& figure) {
 TEST(BatchOrderTest, WarningsAndPreviewTilesAreThoseOfEachFileAlone) {
   const std::vector<std::string> paths = {
       kWedge,
-      "M 0 0 L 10-5 7 L 3 3",                  // a number read in part
-      "M 0 0 l 5 5 c 1 2 3 4 5 6",             // lower-case commands
-      "M 0 0 A 5 2 1 4 4 L 1 1",               // an arc flag other than 0 and 1
-      "M 0 0 L 1 1 Z 5 5",                     // stopped at a token that is no command
-      "M 0 0 L 1 2 3 L 4 4",                   // a command letter read as a number
-      kShort,                                  // reports (continued)
+      "M 0 0 L 10-5 7 L 3 3",       // a number read in part
+      "M 0 0 l 5 5 c 1 2 3 4 5 6",  // lower-case commands
+      "M 0 0 A 5 2 1 4 4 L 1 1",    // an arc flag other than 0 and 1
+      "M 0 0 L 1 1 Z 5 5",          // stopped at a token that is no command
+      "M 0 0 L 1 2 3 L 4 4",        // a command letter read as a number
+      kShort,                       // reports (continued)
       "M 1 1 C 1 2 3 4 5 6 S 7 8 9 10 Q 1 1 2 2 T 3 3 A 5 1 0 9 9 Z M 4 4 H 9 V 2 Z",
-      "M 0 0 L 10 0 L 10 10 Z  ",              // empty tokens
+      "M 0 0 L 10 0 L 10 10 Z  ",  // empty tokens
       kWedge,
   };
   ScratchFolder all;

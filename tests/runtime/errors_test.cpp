@@ -133,8 +133,8 @@ TEST(ReportCaptureTest, HoldsReportsUntilReplayedInTheOrderRaised) {
     RaiseRuntimeError(kFirstFatalError + 1);  // held: nothing ends while held
   }
   EXPECT_EQ(RaisedErrorCount() - before, 4u);
-  EXPECT_EQ(scope.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "        ",
-                                                             "SVG_GETS", "WINMAIN "}));
+  EXPECT_EQ(scope.reporter.Tags(),
+            (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "        ", "SVG_GETS", "WINMAIN "}));
   EXPECT_EQ(scope.reporter.Headlines()[2], "Untrapped Error #61 (Disk full)");
 }
 
