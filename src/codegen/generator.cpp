@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -90,6 +93,166 @@ void ReserveText(std::string& text, std::int32_t count, std::size_t name_size) {
   }
 }
 
+// The text consumer handing its text on whenever a piece is full.
+class PieceConsumer {
+ public:
+  PieceConsumer(std::string& text, TextPieces& pieces, std::size_t piece_size)
+      : consumer_(text), text_(text), pieces_(pieces), piece_size_(piece_size) {}
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    consumer_.BeginFigure(p);
+    HandOnWhenFull();
+  }
+  void EndFigure(FigureEnd why) {
+    consumer_.EndFigure(why);
+    HandOnWhenFull();
+  }
+  void AddLine(const D2D1_POINT_2F& p) {
+    consumer_.AddLine(p);
+    HandOnWhenFull();
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    consumer_.AddBezier(b);
+    HandOnWhenFull();
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    consumer_.AddQuadraticBezier(q);
+    HandOnWhenFull();
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    consumer_.AddArc(a);
+    HandOnWhenFull();
+  }
+
+ private:
+  void HandOnWhenFull() {
+    if (text_.size() < piece_size_) return;
+    pieces_.TakePiece(text_);  // comes back empty, with room for the next piece
+  }
+
+  TextConsumer consumer_;
+  std::string& text_;
+  TextPieces& pieces_;
+  std::size_t piece_size_;
+};
+
+// A path of at least this many tokens has its events formatted on a second thread (where the
+// host has one) while the walk goes on: about 300 KB of path data and 3 MB of text, where the
+// thread's start and the events' trip through memory cost far less than the formatting saved.
+constexpr std::int32_t kFormatAsideTokens = std::int32_t{1} << 16;
+
+// One event of the walk as it travels to the formatting thread: a plain struct copied into and
+// out of blocks of bytes.
+struct TextEvent {
+  enum class Kind : std::uint8_t { kBegin, kEnd, kLine, kBezier, kQuadratic, kArc };
+  Kind kind;
+  FigureEnd why;
+  union {
+    D2D1_POINT_2F point;
+    D2D1_BEZIER_SEGMENT bezier;
+    D2D1_QUADRATIC_BEZIER_SEGMENT quadratic;
+    D2D1_ARC_SEGMENT arc;
+  };
+};
+
+// The events of one block: about 16,000 of them.
+constexpr std::size_t kEventBlockBytes = std::size_t{1} << 19;
+
+// Records the walk's events into blocks and hands each full block to `queue`.
+class EventRecorder {
+ public:
+  explicit EventRecorder(PieceQueue& queue) : queue_(queue) {
+    block_.reserve(kEventBlockBytes + sizeof(TextEvent));
+  }
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kBegin, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void EndFigure(FigureEnd why) { Add(TextEvent{TextEvent::Kind::kEnd, why, {}}); }
+  void AddLine(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kLine, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    TextEvent e{TextEvent::Kind::kBezier, FigureEnd::kClose, {}};
+    e.bezier = b;
+    Add(e);
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    TextEvent e{TextEvent::Kind::kQuadratic, FigureEnd::kClose, {}};
+    e.quadratic = q;
+    Add(e);
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    TextEvent e{TextEvent::Kind::kArc, FigureEnd::kClose, {}};
+    e.arc = a;
+    Add(e);
+  }
+  // Hands on the last, partly filled block.
+  void Flush() {
+    if (!block_.empty()) queue_.Push(block_);
+  }
+
+ private:
+  void Add(const TextEvent& e) {
+    block_.append(reinterpret_cast<const char*>(&e), sizeof e);
+    if (block_.size() >= kEventBlockBytes) queue_.Push(block_);
+  }
+
+  PieceQueue& queue_;
+  std::string block_;
+};
+
+// Replays a block of recorded events into `consumer`.
+template <CommandConsumer Consumer>
+void ReplayEvents(std::string_view block, Consumer& consumer) {
+  for (std::size_t at = 0; at + sizeof(TextEvent) <= block.size(); at += sizeof(TextEvent)) {
+    TextEvent e;
+    std::memcpy(&e, block.data() + at, sizeof e);
+    switch (e.kind) {
+      case TextEvent::Kind::kBegin:
+        consumer.BeginFigure(e.point);
+        break;
+      case TextEvent::Kind::kEnd:
+        consumer.EndFigure(e.why);
+        break;
+      case TextEvent::Kind::kLine:
+        consumer.AddLine(e.point);
+        break;
+      case TextEvent::Kind::kBezier:
+        consumer.AddBezier(e.bezier);
+        break;
+      case TextEvent::Kind::kQuadratic:
+        consumer.AddQuadraticBezier(e.quadratic);
+        break;
+      case TextEvent::Kind::kArc:
+        consumer.AddArc(e.arc);
+        break;
+    }
+  }
+}
+
+// Walks `tokens` into `consumer`, teeing the events to `also` when it is given.
+template <CommandConsumer Consumer>
+WalkResult WalkInto(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
+                    CommandEvents* also, NumberObserver* numbers) {
+  if (also == nullptr) return WalkCommands(tokens, n, consumer, numbers);
+  TeeConsumer<Consumer> tee(consumer, *also);
+  return WalkCommands(tokens, n, tee, numbers);
+}
+
+// The names of the Sub and the Function, made from the figure name.
+std::string IdentifierFor(std::string_view figure_name) {
+  std::string name;
+  try {
+    name = FigureIdentifier(figure_name);
+  } catch (const std::bad_alloc&) {
+    RaiseRuntimeError(kOutOfMemory);
+  }
+  return name;
+}
+
 }  // namespace
 
 void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
@@ -153,28 +316,61 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisat
   if (n.scale == 0.0f) n.scale = 1.0f;
   ReportFailedScan(tokens);
 
-  std::string name;
-  try {
-    name = FigureIdentifier(figure_name);
-  } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kOutOfMemory);
-  }
-
+  const std::string name = IdentifierFor(figure_name);
   ReserveText(text, tokens.count(), name.size());
 
   AddHead(text, name);
   TextConsumer consumer(text);
-  if (also == nullptr) {
-    code.walk = WalkCommands(tokens, n, consumer, numbers);
-  } else {
-    TeeConsumer<TextConsumer> tee(consumer, *also);
-    code.walk = WalkCommands(tokens, n, tee, numbers);
-  }
+  code.walk = WalkInto(tokens, n, consumer, also, numbers);
   if (!code.walk.complete) {
     text = std::string();
     return code;
   }
   AddTail(text, name);
+  return code;
+}
+
+GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& normalisation,
+                                std::string_view figure_name, TextPieces& pieces,
+                                std::size_t piece_size, CommandEvents* also,
+                                NumberObserver* numbers) {
+  NameTag tag("SVGTOCOD");
+  GeneratedCode code;
+  Normalisation n = normalisation;
+  if (n.scale == 0.0f) n.scale = 1.0f;
+  ReportFailedScan(tokens);
+  const std::string name = IdentifierFor(figure_name);
+
+  // One piece of room, with space for the longest event's text past the limit.
+  std::string text;
+  try {
+    text.reserve(piece_size + kHeadAndTail + 3 * name.size() + 8 * kMostPerToken);
+  } catch (const std::exception&) {
+    // Grows as needed.
+  }
+  AddHead(text, name);
+  PieceConsumer consumer(text, pieces, piece_size);
+  // The walk, its number hook and `also` stay on this thread, in their order; the events'
+  // formatting runs beside them when the path is large. Whatever the formatting reports (only
+  // a text that cannot grow) is held and shown once the walk is done.
+  std::vector<ReportCapture::Held> held;
+  PieceQueue formatting([&consumer, &held](std::string_view block) {
+    NameTag format_tag("SVGTOCOD");
+    ReportCapture capture;
+    ReplayEvents(block, consumer);
+    held.insert(held.end(), capture.held().begin(), capture.held().end());
+  });
+  if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {
+    EventRecorder recorder(formatting);
+    code.walk = WalkInto(tokens, n, recorder, also, numbers);
+    recorder.Flush();
+    formatting.Drain();
+    ReportCapture::Show(held);
+  } else {
+    code.walk = WalkInto(tokens, n, consumer, also, numbers);
+  }
+  if (code.walk.complete) AddTail(text, name);
+  if (!text.empty()) pieces.TakePiece(text);
   return code;
 }
 

@@ -8,6 +8,7 @@
 //   SvgToCode("", 1, 0, 0, "x")            -> ""
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,28 @@ struct GeneratedCode {
 GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& n,
                         std::string_view figure_name, CommandEvents* also = nullptr,
                         NumberObserver* numbers = nullptr);
+
+// Receives a text in pieces, first to last.
+class TextPieces {
+ public:
+  virtual ~TextPieces() = default;
+  virtual void Piece(std::string_view text) = 0;
+  // The same for a piece whose buffer may be taken: `text` comes back empty, possibly holding
+  // another buffer (one with room for a piece).
+  virtual void TakePiece(std::string& text) {
+    Piece(text);
+    text.clear();
+  }
+};
+
+// The same text handed to `pieces` as it is made, in pieces of `piece_size` bytes or a little
+// more (the last one shorter), so that its memory is used again for each piece; `code.text`
+// stays empty. For a token list whose walk is known to replay every token (a walk that stops
+// at a token that is no command gives no text, but the pieces before the stop are out by then).
+GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& n,
+                                std::string_view figure_name, TextPieces& pieces,
+                                std::size_t piece_size, CommandEvents* also = nullptr,
+                                NumberObserver* numbers = nullptr);
 
 // Writes the walk's events as the statements of the generated Sub.
 class TextConsumer {

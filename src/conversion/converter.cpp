@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "codegen/generator.h"
+#include "conversion/geometry_halves.h"
 #include "conversion/normalisation.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -16,29 +18,68 @@ Converter::Converter() {
     return;
   }
   helper_.reset(new (std::nothrow) CD2D1Helper);
+  in_halves_ = true;
 }
 
 Converter::Converter(ComPtr<ID2D1Factory> factory)
     : factory_(std::move(factory)), helper_(new (std::nothrow) CD2D1Helper) {}
 
-Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
-                              const ConversionHooks& hooks) {
-  TokenList tokens;
+bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
+                        const ConversionHooks& hooks) {
+  std::uint64_t raised = RaisedErrorCount();
   ScanPathTokens(path_data, tokens);
   if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
-  Conversion result;
-  {
+  std::int32_t built = 0;
+  bool halves = false;
+  if (in_halves_) {
+    // What the halves raise is held and never shown: it does not count.
+    const std::uint64_t before = RaisedErrorCount();
+    halves = MeasureInHalves(tokens, bounds_);
+    raised += RaisedErrorCount() - before;
+  }
+  if (halves) {
+    built = -1;
+    result.measured = true;
+  } else {
     ComPtr<ID2D1PathGeometry> geometry;
-    SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+    built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
     D2D1_MATRIX_3X2_F identity = helper_->Identity();
     if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
   }  // nothing else uses the geometry
 
   result.bounds = bounds_;
   result.normalisation = NormalisationFromBounds(bounds_);
+  return built != 0 && RaisedErrorCount() == raised;
+}
+
+Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
+                              const ConversionHooks& hooks) {
+  TokenList tokens;
+  Conversion result;
+  Measure(path_data, tokens, result, hooks);
   GeneratedCode code =
       SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  result.text = std::move(code.text);
+  result.complete = code.walk.complete;
+  result.stop_index = code.walk.stop_index;
+  if (hooks.observer != nullptr) hooks.observer->Converted(tokens, result);
+  return result;
+}
+
+Conversion Converter::ConvertInPieces(std::string_view path_data, std::string_view figure_name,
+                                      TextPieces& pieces, std::size_t piece_size,
+                                      const ConversionHooks& hooks) {
+  TokenList tokens;
+  Conversion result;
+  GeneratedCode code;
+  if (Measure(path_data, tokens, result, hooks)) {
+    code = SvgToCodeInPieces(tokens, result.normalisation, figure_name, pieces, piece_size,
+                             hooks.events, hooks.numbers);
+    result.in_pieces = true;
+  } else {
+    code = SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+  }
   result.text = std::move(code.text);
   result.complete = code.walk.complete;
   result.stop_index = code.walk.stop_index;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/generator.h"
 #include "d2d/com_ptr.h"
 #include "d2d/d2d1_api.h"
 #include "d2d/d2d_helper.h"
@@ -29,6 +30,7 @@ struct Conversion {
   Normalisation normalisation;
   bool complete = false;        // the walk replayed every token
   std::int32_t stop_index = 0;  // the token where the walk stopped (the count when complete)
+  bool in_pieces = false;       // the text went out in pieces (ConvertInPieces); `text` is empty
 };
 
 // Watches one conversion from outside: told of the token list once it is scanned, and of the
@@ -68,10 +70,31 @@ class Converter {
   Conversion Convert(std::string_view path_data, std::string_view figure_name,
                      const ConversionHooks& hooks = {});
 
+  // As Convert, but the text goes to `pieces` as it is made, in pieces of about `piece_size`
+  // bytes, whenever that is sure to give the same text and the same reports: the geometry's walk
+  // replayed every token and no report was raised on the way (so the text's walk, which reads
+  // the same tokens, replays every token and raises none either). Otherwise the text is made
+  // whole as by Convert, and `in_pieces` is false.
+  Conversion ConvertInPieces(std::string_view path_data, std::string_view figure_name,
+                             TextPieces& pieces, std::size_t piece_size,
+                             const ConversionHooks& hooks = {});
+
+  // The bounds the next conversion falls back on when its geometry cannot be measured: those
+  // of a conversion made elsewhere (by another Converter) that stands in the place of this
+  // one's last.
+  void RememberBounds(const D2D1_RECT_F& bounds) { bounds_ = bounds; }
+
  private:
+  // Scans and measures; true when the text may go out in pieces.
+  bool Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
+               const ConversionHooks& hooks);
+
   ComPtr<ID2D1Factory> factory_;
   std::unique_ptr<CD2D1Helper> helper_;
   D2D1_RECT_F bounds_{0.0f, 0.0f, 0.0f, 0.0f};
+  // A large path's geometry may be built in two halves on two threads, each half with a
+  // factory of its own (not with a factory handed in).
+  bool in_halves_ = false;
 };
 
 }  // namespace pathinc

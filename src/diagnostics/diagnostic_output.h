@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "diagnostics/run_record.h"
@@ -61,6 +62,7 @@ class TerminalOutput final : public DiagnosticOutput {
   std::chrono::steady_clock::time_point drawn_{};
   bool progress_shown_ = false;
   bool prompt_open_ = false;
+  std::string line_;  // a line with its end, handed to the stream in one call
 };
 
 }  // namespace pathinc

@@ -16,8 +16,14 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
+// Whether `entry` of the folder "input" is a regular file, or a link to one. The entry's own
+// type answers without a call to the file system, except for a link or where the file system
+// does not tell the type.
+bool IsRegularInput(const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
   struct stat info;
+  const std::string path = std::string("input/") + entry.d_name;
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -49,12 +55,12 @@ FolderSurvey SurveyCurrentFolder() {
   DIR* dir = ::opendir("input");
   if (dir == nullptr) return survey;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     const bool txt = EndsWithAnyCase(name, ".txt");
     const bool svg = EndsWithAnyCase(name, ".svg");
-    if ((!txt && !svg) || !IsRegularFile("input/" + name)) continue;
+    if ((!txt && !svg) || !IsRegularInput(*entry)) continue;
     if (txt) ++survey.text_files;
-    if (svg) survey.svg_files.push_back(name);
+    if (svg) survey.svg_files.emplace_back(name);
   }
   ::closedir(dir);
   std::sort(survey.svg_files.begin(), survey.svg_files.end());

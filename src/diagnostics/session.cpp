@@ -19,6 +19,27 @@ bool EqualAsIdentifier(std::string_view identifier, std::string_view figure) {
          (identifier[0] == figure[0] || (figure[0] >= 'a' && figure[0] <= 'z'));
 }
 
+// The checks of a file's walk made ahead of its turn: the same checks as in the turn, with what
+// they find kept for the turn.
+class WalkWatch final : public AheadWatch, public ConversionObserver {
+ public:
+  WalkWatch(std::string input_path, std::string_view path_data) {
+    // As in the turn: the conversion reads the path data without a byte-order mark.
+    const std::string_view data = PathDataOf(path_data);
+    checker_.Start(std::move(input_path), data, path_data.size() - data.size());
+  }
+  ConversionHooks Hooks() override { return ConversionHooks{nullptr, &checker_, this}; }
+  void Scanned(const TokenList& tokens) override { checker_.Scanned(tokens); }
+  void Converted(const TokenList& tokens, const Conversion& result) override {
+    found_ = checker_.Finish(tokens, result);
+  }
+  std::vector<Diagnostic>& found() { return found_; }
+
+ private:
+  WalkChecker checker_;
+  std::vector<Diagnostic> found_;
+};
+
 }  // namespace
 
 DiagnosticSession::DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output)
@@ -92,6 +113,20 @@ ConversionHooks DiagnosticSession::ConversionHooksFor() {
     hooks.observer = this;
   }
   return hooks;
+}
+
+std::unique_ptr<AheadWatch> DiagnosticSession::WatchAhead(std::string_view file_name,
+                                                          std::string_view path_data) const {
+  return std::make_unique<WalkWatch>(InputFilePath(file_name), path_data);
+}
+
+void DiagnosticSession::WatchedAhead(AheadWatch& watch) {
+  if (!checking_walk_) return;
+  checking_walk_ = false;
+  // Made by WatchAhead above.
+  for (Diagnostic& diagnostic : static_cast<WalkWatch&>(watch).found()) {
+    Warn(std::move(diagnostic));
+  }
 }
 
 void DiagnosticSession::Scanned(const TokenList& tokens) {

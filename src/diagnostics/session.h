@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -26,9 +27,7 @@ struct DiagnosticSettings {
   bool svg_imported = false;  // input/*.svg are imported, so not passed over
 };
 
-class DiagnosticSession final : public BatchObserver,
-                                public Reporter,
-                                public ConversionObserver {
+class DiagnosticSession final : public BatchObserver, public Reporter, public ConversionObserver {
  public:
   DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
 
@@ -48,6 +47,9 @@ class DiagnosticSession final : public BatchObserver,
   void FileStarted(std::string_view file_name, std::string_view figure) override;
   void FirstLineRead(std::string_view path_data) override;
   ConversionHooks ConversionHooksFor() override;
+  std::unique_ptr<AheadWatch> WatchAhead(std::string_view file_name,
+                                         std::string_view path_data) const override;
+  void WatchedAhead(AheadWatch& watch) override;
   void FileDone() override;
 
   void Scanned(const TokenList& tokens) override;

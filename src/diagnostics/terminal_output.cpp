@@ -43,8 +43,10 @@ void TerminalOutput::StartLine() {
 
 void TerminalOutput::Say(std::string_view line) {
   StartLine();
-  Write(line);
-  Write("\n");
+  // One call: on an unbuffered stream each call is a write of its own.
+  line_.assign(line);
+  line_ += '\n';
+  Write(line_);
   std::fflush(err_);
 }
 
@@ -52,9 +54,10 @@ ReportAnswer TerminalOutput::Report(std::string_view input_path, std::string_vie
                                     bool answer_ok) {
   StartLine();
   if (!input_path.empty()) {
-    Write("pathinc: while converting ");
-    Write(input_path);
-    Write("\n");
+    line_.assign("pathinc: while converting ");
+    line_.append(input_path);
+    line_ += '\n';
+    Write(line_);
   }
   if (!answer_ok) {
     std::fflush(err_);

@@ -3,11 +3,21 @@
 // done. Nothing watches by default; the diagnostics install an observer for the length of a run.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "conversion/converter.h"
 
 namespace pathinc {
+
+// An observer's watch of one file's conversion made away from the batch loop, ahead of the
+// file's turn and on another thread: the conversion is made with its hooks there, and the watch
+// is handed back to the observer in the file's turn.
+class AheadWatch {
+ public:
+  virtual ~AheadWatch() = default;
+  virtual ConversionHooks Hooks() = 0;
+};
 
 class BatchObserver {
  public:
@@ -19,6 +29,17 @@ class BatchObserver {
   // The listeners of the file's conversion, which follows at once (the path data read stays
   // as it was until the conversion returns).
   virtual ConversionHooks ConversionHooksFor() { return {}; }
+  // A watch for the conversion of `file_name` (its first line `path_data`) made ahead of the
+  // file's turn; null when the conversion's calls of the hooks are to be recorded there and
+  // told again in the turn to the hooks ConversionHooksFor gives. Called on the thread that
+  // converts ahead, while the loop goes on: it may read nothing the run changes.
+  virtual std::unique_ptr<AheadWatch> WatchAhead(std::string_view /*file_name*/,
+                                                 std::string_view /*path_data*/) const {
+    return nullptr;
+  }
+  // In the turn of a file converted ahead under `watch` (one WatchAhead made), in place of
+  // ConversionHooksFor and the calls of its hooks.
+  virtual void WatchedAhead(AheadWatch& /*watch*/) {}
   // The file is converted; its include file is written next.
   virtual void FileConverted(const Conversion& /*conversion*/) {}
   // The output file has been written, or its writing failed and was continued.

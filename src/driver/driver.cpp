@@ -1,21 +1,99 @@
 #include "driver/driver.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/converter.h"
 #include "driver/batch_observer.h"
+#include "driver/conversion_ahead.h"
 #include "driver/host_files.h"
+#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
 
+// The text of a large output goes to its file in pieces of this size, one piece of memory used
+// again and again.
+constexpr std::size_t kOutputPieceSize = std::size_t{4} << 20;
+
+// What every output ends with after its text.
+constexpr std::string_view kTextEnd = "\r\n";
+
 // The text before the first "." of the file name; the whole name when it has none.
 std::string_view FigureName(std::string_view file_name) {
   return file_name.substr(0, file_name.find('.'));
 }
+
+// Writes an output's text as it is made. The file is opened when the first piece arrives (a
+// text of one piece is opened and written after it is whole, as a whole text is). The reports
+// of the open and the writes are held back and shown by Finish, once the text is complete:
+// there, after whatever the conversion itself reports, is where a whole text would meet them.
+// After a piece whose write raised a report, the rest of the text is not written (as one
+// failed write of the whole text stops). A text of more than one piece is written on a thread
+// of its own (where the host has one) while the next pieces are made.
+class OutputPieces final : public TextPieces {
+ public:
+  OutputPieces(DataFile& file, std::string path)
+      : file_(file), path_(std::move(path)), queue_([this](std::string_view t) { Write(t); }) {}
+
+  void Piece(std::string_view text) override {
+    std::string copy(text);
+    TakePiece(copy);
+  }
+
+  // Hands the buffer itself to the writing thread, and takes an empty one back.
+  void TakePiece(std::string& text) override {
+    if (!queue_.running() && (text.size() < kOutputPieceSize || !queue_.Start())) {
+      Write(text);
+      text.clear();
+      return;
+    }
+    queue_.Push(text);
+  }
+
+  // Waits for the writes, then shows the held reports; opens the file first when no piece came.
+  void Finish() {
+    queue_.Drain();
+    if (!opened_) {
+      opened_ = true;
+      file_.OpenForWriting(path_);
+    }
+    std::vector<ReportCapture::Held> held;
+    held.swap(held_);
+    ReportCapture::Show(held);
+  }
+
+ private:
+  // Opens the file with the first piece, and writes unless a write has failed; reports held.
+  void Write(std::string_view text) {
+    if (!opened_) {
+      opened_ = true;
+      Hold([this] { file_.OpenForWriting(path_); });
+    }
+    if (stopped_) return;
+    stopped_ = Hold([this, text] { file_.Write(text); });
+  }
+
+  // Runs `step` with its reports held; true when it raised one.
+  template <class Step>
+  bool Hold(Step step) {
+    ReportCapture capture;
+    step();
+    held_.insert(held_.end(), capture.held().begin(), capture.held().end());
+    return !capture.held().empty();
+  }
+
+  DataFile& file_;
+  std::string path_;
+  bool opened_ = false;
+  bool stopped_ = false;
+  std::vector<ReportCapture::Held> held_;
+  PieceQueue queue_;  // last: its thread is ended before the members it writes through
+};
 
 }  // namespace
 
@@ -31,28 +109,58 @@ std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) 
   Converter converter;
   if (!converter.ready()) return 0;
 
-  DataFile file;
-  std::string file_name;
-  std::string path_data;
-  InputSearch search;
+  std::vector<std::string> names;
+  {
+    InputSearch search;
+    for (std::string name; search.Next(name);) names.push_back(std::move(name));
+  }
+  // The files after the one being converted are read and converted on a second thread.
   BatchObserver& observer = CurrentBatchObserver();
-  while (search.Next(file_name)) {
-    observer.FileStarted(file_name, FigureName(file_name));
-    file.OpenForReading(InputFilePath(file_name));
-    file.ReadLine(path_data);
-    file.Close();
+  ConversionAhead ahead(names, observer);
+
+  DataFile file;
+  std::string path_data;
+  AheadResult made;
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    const std::string& file_name = names[index];
+    const std::string_view figure = FigureName(file_name);
+    observer.FileStarted(file_name, figure);
+    const bool made_ahead = ahead.Take(index, made);
+    if (made_ahead) {
+      path_data.swap(made.path_data);
+    } else {
+      file.OpenForReading(InputFilePath(file_name));
+      file.ReadLine(path_data);
+      file.Close();
+    }
     observer.FirstLineRead(path_data);
 
-    const std::string_view figure = FigureName(file_name);
-    Conversion converted =
-        converter.Convert(PathDataOf(path_data), figure, observer.ConversionHooksFor());
-    observer.FileConverted(converted);
-
-    file.OpenForWriting(OutputFilePath(figure));
-    // The text is dropped once written: its memory may serve the file's cache meanwhile.
-    DiscardWhileWriting(std::move(converted.text),
-                        [&file](std::string_view text) { file.Write(text); });
-    file.Write("\r\n");
+    if (made_ahead) {
+      converter.RememberBounds(made.conversion.bounds);
+      if (made.watch) {
+        observer.WatchedAhead(*made.watch);
+      } else {
+        made.recording.Replay(observer.ConversionHooksFor(), made.conversion);
+      }
+      observer.FileConverted(made.conversion);
+      file.OpenForWriting(OutputFilePath(figure));
+      DiscardWhileWriting(std::move(made.conversion.text),
+                          [&file](std::string_view text) { file.Write(text, kTextEnd); });
+    } else {
+      OutputPieces output(file, OutputFilePath(figure));
+      Conversion converted = converter.ConvertInPieces(
+          PathDataOf(path_data), figure, output, kOutputPieceSize, observer.ConversionHooksFor());
+      observer.FileConverted(converted);
+      if (converted.in_pieces) {
+        output.Finish();
+        file.Write(kTextEnd);
+      } else {
+        file.OpenForWriting(OutputFilePath(figure));
+        // The text is dropped once written: its memory may serve the file's cache meanwhile.
+        DiscardWhileWriting(std::move(converted.text),
+                            [&file](std::string_view text) { file.Write(text, kTextEnd); });
+      }
+    }
     file.Close();
     observer.FileDone();
   }

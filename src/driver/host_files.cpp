@@ -12,6 +12,11 @@
 namespace pathinc {
 namespace {
 
+// Writes go in pieces of a few megabytes: one call for hundreds of megabytes is many times
+// slower on Linux than the same bytes in pieces. Where a piece stops short, the next one
+// reports why, just as a second call for the rest would.
+constexpr std::size_t kMostPerCall = std::size_t{4} << 20;
+
 // The position of the first carriage return or byte 26 in `data`, or npos.
 std::size_t LineEnd(std::string_view data) {
   const void* cr = std::memchr(data.data(), '\r', data.size());
@@ -32,8 +37,9 @@ void DataFile::ReadLine(std::string& line) {
     return;
   }
   constexpr std::size_t kChunk = 1 << 16;
-  // Not cleared first: a read fills what is used.
-  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+  // Not cleared first: a read fills what is used. Kept for the thread's next file.
+  thread_local std::unique_ptr<char[]> chunk;
+  if (!chunk) chunk.reset(new (std::nothrow) char[kChunk]);
   if (!chunk) {
     RaiseRuntimeError(kOutOfMemory);
     return;
@@ -73,10 +79,6 @@ void DataFile::Write(std::string_view bytes) {
     RaiseRuntimeError(kBadFileNameOrNumber);
     return;
   }
-  // In pieces of a few megabytes: one call for hundreds of megabytes is many times slower on
-  // Linux than the same bytes in pieces. Where a piece stops short, the next one reports why,
-  // just as a second call for the rest would.
-  constexpr std::size_t kMostPerCall = std::size_t{4} << 20;
   const std::string_view all = bytes;
   while (!bytes.empty()) {
     std::size_t put = 0;
@@ -93,6 +95,21 @@ void DataFile::Write(std::string_view bytes) {
     // The file has these bytes now; a text written to be dropped may give their memory back.
     ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
   }
+}
+
+void DataFile::Write(std::string_view bytes, std::string_view more) {
+  // One call for both where it takes all of them; after a short or failed call, the rest goes
+  // as two calls would send it, and a failure is met and reported as those calls meet it.
+  std::size_t put = 0;
+  if (is_open() && bytes.size() + more.size() <= kMostPerCall && WriteGathered(bytes, more, put) &&
+      put > 0) {
+    const std::size_t from_bytes = std::min(put, bytes.size());
+    ReleaseWrittenPages(bytes.substr(0, from_bytes));
+    bytes.remove_prefix(from_bytes);
+    more.remove_prefix(std::min(put - from_bytes, more.size()));
+  }
+  Write(bytes);
+  Write(more);
 }
 
 void DataFile::Close() {

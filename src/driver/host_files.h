@@ -64,6 +64,9 @@ class DataFile {
   // Writes all of `bytes`, after what earlier calls wrote: an output may be handed over in any
   // number of pieces. Not open: error 52; fewer bytes stored than asked: error 61.
   void Write(std::string_view bytes);
+  // Writes `bytes`, then `more`: the same bytes, the same reports and the same state after them
+  // as Write(bytes) followed by Write(more), in one call to the host where it can.
+  void Write(std::string_view bytes, std::string_view more);
   // Closes the file; does nothing when none is open. An output written through a temporary
   // replaces its target now, unless one of its writes failed (then the temporary is dropped).
   // A replacement that the file system refuses raises the error of the refusal.
@@ -78,6 +81,9 @@ class DataFile {
   // false; `got` / `put` tell how many bytes moved.
   bool ReadSome(char* buffer, std::size_t size, std::size_t& got);
   bool WriteSome(const char* data, std::size_t size, std::size_t& put);
+  // Writes from `first`, then `second`, in one call; false, with nothing raised and nothing
+  // written, when that call failed or the host has none (then `put` is not set).
+  bool WriteGathered(std::string_view first, std::string_view second, std::size_t& put);
   // Room in `line` for a first line longer than one read, as far as the file's size suggests.
   void ReserveForLine(std::string& line);
   // Opens a temporary beside `path` for an output; false (nothing raised, nothing open) when

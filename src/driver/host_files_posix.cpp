@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -51,9 +52,14 @@ bool ProcessedBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-bool IsRegularFile(const std::string& path) {
+// Whether `entry` of the input folder is a regular file, or a link to one. The entry's own type
+// answers without a call to the file system, except for a link or where the file system does
+// not tell the type.
+bool IsRegularInput(const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(InputFilePath(entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void RaiseForErrno(int errno_value, FileAccess access) {
@@ -94,9 +100,8 @@ InputSearch::InputSearch(std::string_view suffix) : state_(std::make_unique<Stat
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
     if (!EndsWithSuffix(name, suffix)) continue;
-    std::string name_text(name);
-    if (!IsRegularFile(InputFilePath(name_text))) continue;
-    state_->names.push_back(std::move(name_text));
+    if (!IsRegularInput(*entry)) continue;
+    state_->names.emplace_back(name);
   }
   ::closedir(dir);
   std::sort(state_->names.begin(), state_->names.end(), ProcessedBefore);
@@ -192,8 +197,18 @@ int CreateNamedTemporary(const std::string& path, std::string& name) {
   return -1;
 }
 
-// Gives the unnamed file `fd` the name `name`; false when the file system refuses.
+// Gives the unnamed file `fd` the name `name`; false when the file system refuses. The file is
+// named through its descriptor where the kernel allows that to this program, else through its
+// /proc link (the same file, a longer way to it).
 bool NameUnnamedFile(int fd, const std::string& name) {
+  static std::atomic<bool> by_descriptor{true};
+  if (by_descriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    // Refused for want of a privilege (EPERM, or ENOENT from older kernels): the /proc link
+    // from now on. Any other failure is the file system's, and the /proc link meets it too.
+    if (errno != EPERM && errno != ENOENT) return false;
+    by_descriptor.store(false, std::memory_order_relaxed);
+  }
   return ::linkat(AT_FDCWD, ProcLink(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
@@ -257,6 +272,19 @@ bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
     if (errno == EINTR) continue;
     RaiseForErrno(errno, FileAccess::kOther);
     return false;
+  }
+}
+
+bool DataFile::WriteGathered(std::string_view first, std::string_view second, std::size_t& put) {
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                    {const_cast<char*>(second.data()), second.size()}};
+  for (;;) {
+    const ssize_t n = ::writev(static_cast<int>(handle_), parts, 2);
+    if (n >= 0) {
+      put = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return false;
   }
 }
 
@@ -330,9 +358,9 @@ void RemoveStrayOutputTemporaries() {
     if (fd < 0) continue;
     // A temporary that its writer still holds is locked; one left by a killed run is not.
     struct stat by_fd, by_name;
-    if (::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &by_name) == 0 &&
-        by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+    if (::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &by_name) == 0 && by_fd.st_ino == by_name.st_ino &&
+        by_fd.st_dev == by_name.st_dev) {
       ::unlink(path.c_str());
     }
     ::close(fd);

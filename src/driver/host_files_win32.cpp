@@ -206,6 +206,10 @@ bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
   return true;
 }
 
+bool DataFile::WriteGathered(std::string_view, std::string_view, std::size_t&) {
+  return false;  // WriteFile takes one buffer: the pieces go in calls of their own
+}
+
 void DataFile::ReserveForLine(std::string& line) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart <= 0) return;
@@ -228,8 +232,7 @@ void DataFile::Finish(bool keep) {
     // ReplaceFile keeps the old file's attributes and security; with no old file, a move.
     if (!::ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
-        !::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING)) {
+        !::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       refusal = ::GetLastError();
     }
   }

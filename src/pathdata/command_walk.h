@@ -113,12 +113,35 @@ struct WalkResult {
   std::int32_t stop_index = 0;
 };
 
+namespace walk_detail {
+
+template <CommandConsumer Consumer>
+WalkResult Walk(PathReader& r, std::int32_t end, Consumer& consumer);
+
+}  // namespace walk_detail
+
 // Replays `tokens` into `consumer`; `numbers`, when given, is told of every number read.
 template <CommandConsumer Consumer>
 WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
                         NumberObserver* numbers = nullptr) {
-  using walk_detail::Command;
   PathReader r(tokens, n, numbers);
+  return walk_detail::Walk(r, tokens.count(), consumer);
+}
+
+// Replays the tokens from `first` up to (not including) `end` as if the list held them alone
+// (the walk starts with no figure open at (0, 0); a value past `end` is past the end). A walk
+// of the tokens from an "M" on meets the same state as the walk of the whole list meets there,
+// since the "M" sets the current and prior points and opens a figure of its own.
+template <CommandConsumer Consumer>
+WalkResult WalkCommandRange(const TokenList& tokens, std::int32_t first, std::int32_t end,
+                            const Normalisation& n, Consumer& consumer) {
+  PathReader r(tokens, first, end, n);
+  return walk_detail::Walk(r, end, consumer);
+}
+
+template <CommandConsumer Consumer>
+WalkResult walk_detail::Walk(PathReader& r, std::int32_t end, Consumer& consumer) {
+  using walk_detail::Command;
   D2D1_POINT_2F pa{0.0f, 0.0f};
   D2D1_BEZIER_SEGMENT bez{};
   D2D1_QUADRATIC_BEZIER_SEGMENT qbez{};
@@ -225,7 +248,7 @@ WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consume
     consumer.EndFigure(FigureEnd::kEndOfData);
     r.CloseFigure();
   }
-  return WalkResult{true, tokens.count()};
+  return WalkResult{true, end};
 }
 
 // The walk's events as a virtual interface, for a consumer chosen at run time (a preview that

@@ -24,7 +24,7 @@ long double NearestWhole(long double x) {
 }  // namespace
 
 bool PathReader::Repeats() const {
-  if (index_ >= tokens_.count() - 1) return false;
+  if (index_ >= end_ - 1) return false;
   const std::string_view next = tokens_[index_ + 1];
   if (next.empty()) return true;
   const char c = next[0];
@@ -36,7 +36,7 @@ bool PathReader::Repeats() const {
 long double PathReader::ReadScaled(float offset, float scale) {
   index_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(index_) + 1u);
   long double number = 0.0L;
-  if (index_ < 0 || index_ > tokens_.count() - 1) {
+  if (index_ < 0 || index_ > end_ - 1) {
     RaiseRuntimeError(kSubscriptOutOfRange);
     number = TokenNumber(std::string_view());
   } else {

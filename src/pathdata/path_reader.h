@@ -34,7 +34,11 @@ class NumberObserver {
 class PathReader {
  public:
   PathReader(const TokenList& tokens, const Normalisation& n, NumberObserver* observer = nullptr)
-      : tokens_(tokens), n_(n), observer_(observer) {}
+      : tokens_(tokens), n_(n), observer_(observer), end_(tokens.count()) {}
+  // A reader of the tokens from `first` up to (not including) `end` alone, as if the list
+  // held no others: values past `end` are past its end.
+  PathReader(const TokenList& tokens, std::int32_t first, std::int32_t end, const Normalisation& n)
+      : tokens_(tokens), n_(n), observer_(nullptr), end_(end), index_(first - 1) {}
   PathReader(const PathReader&) = delete;
   PathReader& operator=(const PathReader&) = delete;
 
@@ -43,7 +47,7 @@ class PathReader {
   std::int32_t index() const { return index_; }
 
   // Tokens as commands: whether one is left, and the next one.
-  bool HasMoreTokens() const { return index_ < tokens_.count() - 1; }
+  bool HasMoreTokens() const { return index_ < end_ - 1; }
   std::string_view NextToken() { return tokens_[++index_]; }
   // True when another group of values follows: the next token is empty or begins with one of
   // "0123456789.-" ("+" ends the repetition).
@@ -91,6 +95,7 @@ class PathReader {
   const TokenList& tokens_;
   const Normalisation n_;
   NumberObserver* const observer_;
+  const std::int32_t end_;  // the count of the tokens read, or where a part of them ends
   std::int32_t index_ = -1;
   bool figure_open_ = false;
   D2D1_POINT_2F current_{0.0f, 0.0f};

@@ -50,6 +50,15 @@ constexpr std::array<ErrorRow, 31> kErrorTable{{
 
 Reporter* installed_reporter = nullptr;
 
+constinit thread_local std::uint64_t raised_count = 0;
+constinit thread_local ReportCapture* open_capture = nullptr;
+
+// Shows one report and acts on the answer.
+void ShowReport(int number, std::string_view tag) {
+  ReportAnswer answer = CurrentReporter().Show(ComposeReport(number, tag));
+  if (answer == ReportAnswer::kTerminate || number >= kFirstFatalError) TerminateProcess(255);
+}
+
 }  // namespace
 
 std::string_view ErrorText(int number) {
@@ -90,8 +99,42 @@ void RaiseRuntimeError(int number) {
     active->last_error_ = number;
     tag = active->tag_;
   }
-  ReportAnswer answer = CurrentReporter().Show(ComposeReport(number, tag));
-  if (answer == ReportAnswer::kTerminate || number >= kFirstFatalError) TerminateProcess(255);
+  ++raised_count;
+  if (open_capture != nullptr) {
+    try {
+      open_capture->held_.push_back(ReportCapture::Held{number, tag});
+    } catch (...) {
+      open_capture->lost_ = true;
+    }
+    return;
+  }
+  ShowReport(number, tag);
+}
+
+std::uint64_t RaisedErrorCount() {
+  return raised_count;
+}
+
+ReportCapture::ReportCapture() noexcept : outer_(open_capture) {
+  open_capture = this;
+}
+
+ReportCapture::~ReportCapture() {
+  if (open_) open_capture = outer_;
+}
+
+void ReportCapture::Replay() {
+  if (open_) {
+    open_capture = outer_;
+    open_ = false;
+  }
+  std::vector<Held> held;
+  held.swap(held_);
+  Show(held);
+}
+
+void ReportCapture::Show(const std::vector<Held>& reports) {
+  for (const Held& report : reports) ShowReport(report.number, report.tag);
 }
 
 void TerminateProcess(int code) {

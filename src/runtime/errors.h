@@ -11,8 +11,10 @@
 //   RaiseRuntimeError(0)           -> reported as 51 ("Internal error")
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pathinc {
 
@@ -108,6 +110,48 @@ class NameTag {
 // Raises run-time error `number` (0 is raised as 51) in the innermost activation. Returns
 // when the user continues and the number is below 241; otherwise ends the process with 255.
 void RaiseRuntimeError(int number);
+
+// The number of run-time errors raised on this thread so far, shown or captured.
+std::uint64_t RaisedErrorCount();
+
+// Reports held back: while a capture is open on a thread, RaiseRuntimeError there records the
+// number and the tag of each report and returns as if the user had continued; nothing is shown.
+// Work done under a capture is either dropped (and done again where its reports may be shown)
+// or its reports are replayed at the point where they are due, in the order they were raised.
+//
+//   {
+//     ReportCapture capture;
+//     file.OpenForWriting(path);     // a refusal is recorded, not shown
+//     ...
+//     capture.Replay();              // shown now; a Cancel ends the run here
+//   }
+class ReportCapture {
+ public:
+  ReportCapture() noexcept;
+  ~ReportCapture();
+  ReportCapture(const ReportCapture&) = delete;
+  ReportCapture& operator=(const ReportCapture&) = delete;
+
+  struct Held {
+    int number;
+    std::string_view tag;  // name tags are literals: they outlive their activations
+  };
+  const std::vector<Held>& held() const { return held_; }
+  bool empty() const { return held_.empty() && !lost_; }
+
+  // Shows the held reports, first to last, as RaiseRuntimeError would have shown them (the
+  // capture is closed first, so they reach the reporter); then holds nothing.
+  void Replay();
+  // Shows `reports` in order, as Replay does (from a thread with no capture open).
+  static void Show(const std::vector<Held>& reports);
+
+ private:
+  friend void RaiseRuntimeError(int number);
+  std::vector<Held> held_;
+  bool lost_ = false;  // a report could not be recorded (no memory): the work must be redone
+  bool open_ = true;
+  ReportCapture* outer_;
+};
 
 // Ends the process at once with `code`, skipping every shut-down step.
 [[noreturn]] void TerminateProcess(int code);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,132 @@ TEST(ConverterTest, ReportsAsTheBuilderAndTheGeneratorMeetThem) {
   Converter converter;
   converter.Convert("M 0 0 L 10", "short");
   EXPECT_EQ(reports.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "SVG_GETS"}));
+}
+
+// Collects the pieces of a text.
+struct Pieces final : TextPieces {
+  void Piece(std::string_view text) override { pieces.emplace_back(text); }
+  std::string Joined() const {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+  }
+  std::vector<std::string> pieces;
+};
+
+TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToken) {
+  std::string mixed;
+  for (int i = 0; i < 40; ++i) {
+    mixed += "M " + std::to_string(i) +
+             " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 10 "
+             "Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z ";
+  }
+  const struct {
+    std::string path;
+    std::size_t piece_size;
+  } cases[] = {{kWedge, 1}, {kWedge, 1 << 20}, {mixed, 100}, {mixed, 4096}, {"", 1}};
+  for (const auto& c : cases) {
+    testing::RecordingScope reports;
+    Converter whole;
+    Converter in_pieces;
+    const Conversion expected = whole.Convert(c.path, "fig");
+    Pieces pieces;
+    const Conversion got = in_pieces.ConvertInPieces(c.path, "fig", pieces, c.piece_size);
+    if (c.path.empty()) {  // the empty token is no command: no text, made whole
+      EXPECT_FALSE(got.in_pieces);
+      EXPECT_EQ(got.text, "");
+      EXPECT_TRUE(pieces.pieces.empty());
+      continue;
+    }
+    EXPECT_TRUE(got.in_pieces) << c.piece_size;
+    EXPECT_EQ(got.text, "");
+    EXPECT_EQ(pieces.Joined(), expected.text) << c.piece_size;
+    EXPECT_TRUE(got.complete);
+    EXPECT_EQ(got.stop_index, expected.stop_index);
+    EXPECT_TRUE(got.measured);
+    // Every piece but the last holds at least a piece's size; none is much larger.
+    for (std::size_t i = 0; i + 1 < pieces.pieces.size(); ++i) {
+      EXPECT_GE(pieces.pieces[i].size(), c.piece_size);
+      EXPECT_LT(pieces.pieces[i].size(), c.piece_size + 1536);
+    }
+    if (c.piece_size == 100) {
+      EXPECT_GT(pieces.pieces.size(), 100u);
+    }
+    EXPECT_EQ(reports.reporter.shown, 0);
+  }
+}
+
+TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallingThread) {
+  // Past about 65,000 tokens the events are formatted on a second thread: the text, the events
+  // of the hook and the numbers stay those of a whole conversion, and the hooks are called on
+  // the thread that converts, in the walk's order.
+  struct Log final : CommandEvents, NumberObserver {
+    void Note(char what) {
+      if (std::this_thread::get_id() != caller) foreign = true;
+      log += what;
+    }
+    void BeginFigure(const D2D1_POINT_2F& p) override { Note('B'), Point(p); }
+    void EndFigure(FigureEnd why) override { Note("kcE"[static_cast<int>(why)]); }
+    void AddLine(const D2D1_POINT_2F& p) override { Note('L'), Point(p); }
+    void AddBezier(const D2D1_BEZIER_SEGMENT& b) override { Note('C'), Point(b.point1); }
+    void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) override {
+      Note('Q'), Point(q.point2);
+    }
+    void AddArc(const D2D1_ARC_SEGMENT& a) override { Note('A'), Point(a.point); }
+    void OnNumber(std::int32_t index, long double) override {
+      Note('n');
+      log += std::to_string(index);
+    }
+    void Point(const D2D1_POINT_2F& p) { log += std::to_string(p.x) + "," + std::to_string(p.y); }
+    std::thread::id caller = std::this_thread::get_id();
+    bool foreign = false;
+    std::string log;
+  };
+  std::string large;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string k = std::to_string(i % 97);
+    large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
+             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z F1 L 4 4 ";
+  }
+  Converter whole_converter;
+  Log whole_log;
+  const Conversion whole =
+      whole_converter.Convert(large, "big", ConversionHooks{&whole_log, &whole_log});
+  for (const std::size_t piece_size : {std::size_t{4096}, std::size_t{1} << 22}) {
+    testing::RecordingScope reports;
+    Converter converter;
+    Log log;
+    Pieces pieces;
+    const Conversion got =
+        converter.ConvertInPieces(large, "big", pieces, piece_size, ConversionHooks{&log, &log});
+    ASSERT_TRUE(got.in_pieces);
+    EXPECT_TRUE(pieces.Joined() == whole.text) << piece_size;  // (no 4 MB diff on failure)
+    EXPECT_TRUE(log.log == whole_log.log) << piece_size;
+    EXPECT_FALSE(log.foreign);
+    EXPECT_EQ(got.stop_index, whole.stop_index);
+    EXPECT_EQ(reports.reporter.shown, 0);
+  }
+  EXPECT_GT(whole.stop_index, 65536);
+}
+
+TEST(ConverterTest, TextIsMadeWholeWhenTheGeometrysWalkStoppedOrReported) {
+  // A stopped walk gives no text at all; a path that runs short of numbers is reported by the
+  // builder first, and its text is made whole, with the generator's reports after the builder's.
+  for (const std::string path : {"M 0 0 L 10 10 Z 5 5", "M 0 0 L 10", "L 1 2 +3 4"}) {
+    testing::RecordingScope reports;
+    Converter whole;
+    const Conversion expected = whole.Convert(path, "x");
+    const std::vector<std::string> expected_tags = reports.reporter.Tags();
+    reports.reporter.reports.clear();
+    Converter in_pieces;
+    Pieces pieces;
+    const Conversion got = in_pieces.ConvertInPieces(path, "x", pieces, 1);
+    EXPECT_FALSE(got.in_pieces) << path;
+    EXPECT_TRUE(pieces.pieces.empty()) << path;
+    EXPECT_EQ(got.text, expected.text) << path;
+    EXPECT_EQ(got.complete, expected.complete) << path;
+    EXPECT_EQ(reports.reporter.Tags(), expected_tags) << path;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "runtime/host_reporter.h"
 #include "support/scripted_reporter.h"
@@ -102,6 +104,54 @@ ReportAnswer AnswerTo(const char* input, std::string* shown = nullptr) {
   if (shown != nullptr) *shown = std::string(out_buffer, out_size);
   std::free(out_buffer);
   return answer;
+}
+
+TEST(ReportCaptureTest, HoldsReportsUntilReplayedInTheOrderRaised) {
+  RecordingScope scope;
+  const std::uint64_t before = RaisedErrorCount();
+  {
+    ReportCapture capture;
+    {
+      NameTag outer("SVG_GETS");
+      RaiseRuntimeError(9);
+      NameTag inner("WINMAIN ");
+      RaiseRuntimeError(70);
+      EXPECT_EQ(inner.last_error(), 70);
+    }
+    EXPECT_EQ(scope.reporter.shown, 0);
+    EXPECT_FALSE(capture.empty());
+    ASSERT_EQ(capture.held().size(), 2u);
+    EXPECT_EQ(capture.held()[1].tag, "WINMAIN ");
+    const std::vector<ReportCapture::Held> held = capture.held();
+    capture.Replay();  // closes the capture: what follows is shown at once
+    EXPECT_TRUE(capture.empty());
+    RaiseRuntimeError(61);
+    ReportCapture::Show(held);
+  }
+  {
+    ReportCapture dropped;
+    RaiseRuntimeError(kFirstFatalError + 1);  // held: nothing ends while held
+  }
+  EXPECT_EQ(RaisedErrorCount() - before, 4u);
+  EXPECT_EQ(scope.reporter.Tags(),
+            (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "        ", "SVG_GETS", "WINMAIN "}));
+  EXPECT_EQ(scope.reporter.Headlines()[2], "Untrapped Error #61 (Disk full)");
+}
+
+TEST(ReportCaptureTest, CapturesNestAndBelongToTheirThread) {
+  RecordingScope scope;
+  ReportCapture outer;
+  {
+    ReportCapture inner;
+    RaiseRuntimeError(9);
+    EXPECT_EQ(inner.held().size(), 1u);
+  }
+  RaiseRuntimeError(62);
+  EXPECT_EQ(outer.held().size(), 1u);
+  EXPECT_EQ(outer.held()[0].number, 62);
+  // Another thread has no capture open: its report is shown.
+  std::thread([] { RaiseRuntimeError(53); }).join();
+  EXPECT_EQ(scope.reporter.shown, 1);
 }
 
 TEST(TerminalReporterTest, AnswersMapToChoices) {

@@ -1,0 +1,41 @@
+// Buffers handed to a step that runs on a thread of its own, first to last, while the next ones
+// are filled. A filled buffer is not copied: Push takes it and gives back an empty one (one
+// whose contents were handled, with its memory kept), so a few buffers go round between the
+// two threads. Where the host has no such thread (Windows), Start fails and the caller handles
+// its buffers on its own thread.
+//
+//   PieceQueue queue([&](std::string_view piece) { file.Write(piece); });
+//   if (queue.Start()) { queue.Push(a); queue.Push(b); queue.Drain(); }   // a, b come back empty
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pathinc {
+
+class PieceQueue {
+ public:
+  explicit PieceQueue(std::function<void(std::string_view)> handle);
+  // Drains.
+  ~PieceQueue();
+  PieceQueue(const PieceQueue&) = delete;
+  PieceQueue& operator=(const PieceQueue&) = delete;
+
+  // Starts the handling thread; false when none can be started.
+  bool Start();
+  bool running() const;
+  // Queues the contents of `piece` and leaves `piece` empty, holding a buffer whose contents
+  // were handled (or a new one with as much room); waits while every buffer is in use.
+  void Push(std::string& piece);
+  // Waits until every queued piece is handled and ends the thread.
+  void Drain();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace pathinc
