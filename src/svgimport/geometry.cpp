@@ -121,6 +121,16 @@ void AppendSvgArc(std::vector<Segment>& out, const Affine& map, Point from, doub
     return;
   }
   const CenterArc arc = ToCenter(from, to, rx, ry, rotation_degrees, large, sweep);
+  // Radii so far apart in size, or so small, that their squares or the scaling that makes them
+  // reach the end point leave the range of doubles give no ellipse to follow: a line, as for a
+  // zero radius.
+  if (!std::isfinite(arc.rx) || !std::isfinite(arc.ry) || !std::isfinite(arc.center.x) ||
+      !std::isfinite(arc.center.y) || !std::isfinite(arc.theta1) || !std::isfinite(arc.delta)) {
+    Segment line;
+    line.end = map.Apply(to);
+    out.push_back(line);
+    return;
+  }
   if (arc.rx == arc.ry && map.IsSimilarity()) {
     const bool mirrored = map.Determinant() < 0;
     Segment s;

@@ -180,6 +180,40 @@ TEST(Arcs, CubicsStayWithin5e6OfTheRadius) {
   }
 }
 
+// Radii whose squares underflow, or whose ratio overflows once they are scaled up to reach the
+// end point, give a line to the end point: never a segment with a coordinate that is not a
+// number.
+TEST(Arcs, RadiiBeyondTheRangeOfDoublesGiveALine) {
+  struct Case {
+    double rx, ry;
+    Affine map;
+  };
+  const Case cases[] = {
+      {1e-310, 10, Affine::SkewY(10)},
+      {1e-310, 1e-310, Affine{}},
+      {1e-300, 1e300, Affine{}},
+      {10, 1e-310, Affine::Scale(2, 1)},
+  };
+  for (const Case& c : cases) {
+    std::vector<Segment> out;
+    AppendSvgArc(out, c.map, {70, 40}, c.rx, c.ry, 0, false, true, {90, 40});
+    ASSERT_FALSE(out.empty()) << c.rx << " " << c.ry;
+    for (const Segment& s : out) {
+      EXPECT_TRUE(std::isfinite(s.end.x) && std::isfinite(s.end.y));
+      if (s.kind == SegmentKind::kCubic) {
+        EXPECT_TRUE(std::isfinite(s.c1.x) && std::isfinite(s.c1.y) && std::isfinite(s.c2.x) &&
+                    std::isfinite(s.c2.y));
+      }
+      if (s.kind == SegmentKind::kArc) {
+        EXPECT_TRUE(std::isfinite(s.radius) && std::isfinite(s.center.x) &&
+                    std::isfinite(s.center.y));
+      }
+    }
+    EXPECT_EQ(out.back().end.x, c.map.Apply({90, 40}).x);
+    EXPECT_EQ(out.back().end.y, c.map.Apply({90, 40}).y);
+  }
+}
+
 TEST(Arcs, ReversedArcRunsBack) {
   std::vector<Segment> out;
   AppendSvgArc(out, Affine{}, {0, 0}, 5, 5, 0, false, true, {10, 0});
