@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/beside.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 #include "runtime/upper_case.h"
@@ -92,18 +93,32 @@ const ScanTables& Tables() {
 
 struct TooManyTokens {};
 
+// From this many bytes on, a text is scanned in two parts on two threads: below it, starting a
+// thread costs about as much as it saves.
+constexpr std::size_t kScanInPartsBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 class TokenListBuilder {
  public:
-  static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits);
+  // Scans `path_data` into `tokens`; in two parts on two threads when `split` is not 0 (see
+  // Split) and the host has a second thread.
+  static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits,
+                    std::size_t split);
+  // Where a long text may be scanned in two parts: the first command letter at or after its
+  // middle; 0 when there is none.
+  static std::size_t Split(std::string_view path_data);
   static void MakeEmpty(TokenList& tokens);
   static bool Overlaps(std::string_view text, const TokenList& tokens);
   static void MarkScan(TokenList& tokens, bool failed) { tokens.scan_failed_ = failed; }
 
  private:
-  static void ReserveSpans(std::vector<TokenList::Span>& spans, std::size_t n,
-                           std::uint64_t max_tokens);
+  using Span = TokenList::Span;
+  struct PartStart;
+  static void ReserveSpans(std::vector<Span>& spans, std::size_t n, std::uint64_t max_tokens);
+  static PartStart StartAt(std::string_view path_data, std::size_t split);
+  static bool ScanPart(std::string_view path_data, char* dst, std::size_t begin, std::size_t end,
+                       PartStart start, std::vector<Span>& spans, std::uint64_t max_tokens);
 };
 
 // Every token but the empty ones takes at least one byte of the text, and every empty one at
@@ -136,35 +151,30 @@ void TokenListBuilder::MakeEmpty(TokenList& tokens) {
   tokens.spans_.push_back(TokenList::Span{0, 0});
 }
 
-void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
-                             const TokenListLimits& limits) {
-  using Span = TokenList::Span;
-  std::string& text = tokens.text_;
-  std::vector<Span>& spans = tokens.spans_;
-  text.clear();
-  spans.clear();
+// The scan's state where a part of the text begins: the blanks in the run before it and whether
+// an item came before that run.
+struct TokenListBuilder::PartStart {
+  std::uint64_t run = 0;
+  bool seen_item = false;
+};
 
-  const std::size_t n = path_data.size();
-  const std::uint64_t max_tokens =
-      limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
-  // Upper-casing changes bytes only inside tokens; blanks, tabs, line feeds and commas stay as
-  // they are.
-  text.reserve(n);
-  AdviseLargeBuffer(text.data(), text.capacity());
-  text.assign(path_data);
-  ReserveSpans(spans, n, max_tokens);
+// Scans path_data[begin, end) into `spans` (offsets in the whole text), upper-casing into `dst`;
+// returns whether the part ends with an item seen (in it or before it). The byte at `end`, if
+// any, must not be a "0" or "1" (an "F" before it would otherwise pair across the end).
+bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size_t begin,
+                                std::size_t end, PartStart start, std::vector<Span>& spans,
+                                std::uint64_t max_tokens) {
   const auto* src = reinterpret_cast<const unsigned char*>(path_data.data());
-  char* dst = text.data();
   const UpperTable& upper = Tables().upper;
   const std::array<ByteClass, 256>& byte_class = Tables().byte_class;
 
-  auto push = [&](std::size_t begin, std::size_t length) {
+  auto push = [&](std::size_t at, std::size_t length) {
     if (spans.size() >= max_tokens) throw TooManyTokens{};
-    spans.push_back(Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)});
+    spans.push_back(Span{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
   };
   // Blanks in the run since the last item (inserted ones included).
-  std::uint64_t run = 0;
-  bool seen_item = false;
+  std::uint64_t run = start.run;
+  bool seen_item = start.seen_item;
   // Opens a non-blank item at `at`: the run before it leaves ceil(run/4) - 1 empty tokens,
   // unless it is the leading run.
   auto open_item = [&](std::size_t at) {
@@ -178,10 +188,12 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
     }
     seen_item = true;
   };
-  auto is_pair_digit = [&](std::size_t at) { return at < n && (src[at] == '0' || src[at] == '1'); };
+  auto is_pair_digit = [&](std::size_t at) {
+    return at < end && (src[at] == '0' || src[at] == '1');
+  };
 
-  std::size_t i = 0;
-  while (i < n) {
+  std::size_t i = begin;
+  while (i < end) {
     unsigned char c = src[i];
     ByteClass cls = byte_class[c];
     if (cls == kBlank) {
@@ -206,21 +218,112 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
     }
     // A token of ordinary bytes (an "F" without its digit is ordinary).
     open_item(i);
-    const std::size_t begin = i;
+    const std::size_t token_begin = i;
     for (;;) {
       dst[i] = static_cast<char>(upper[c]);
-      if (++i == n) break;
+      if (++i == end) break;
       c = src[i];
       cls = byte_class[c];
       if (cls != kOrdinary && (cls != kLetterF || is_pair_digit(i + 1))) break;
     }
-    push(begin, i - begin);
+    push(token_begin, i - token_begin);
     run = 0;
   }
-  if (!seen_item) push(0, 0);
+  return seen_item;
 }
 
-bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits) {
+std::size_t TokenListBuilder::Split(std::string_view path_data) {
+  const auto& byte_class = Tables().byte_class;
+  for (std::size_t at = path_data.size() / 2; at < path_data.size(); ++at) {
+    if (byte_class[static_cast<unsigned char>(path_data[at])] == kCommand) return at;
+  }
+  return 0;
+}
+
+// The state at `split` follows from the bytes just before it: the blanks there, plus the one
+// inserted after a command that ends the item before them (a command letter, or an "F" and its
+// digit: every "F" followed by "0" or "1" is such a pair).
+TokenListBuilder::PartStart TokenListBuilder::StartAt(std::string_view path_data,
+                                                      std::size_t split) {
+  const auto& byte_class = Tables().byte_class;
+  const auto cls = [&](std::size_t at) {
+    return byte_class[static_cast<unsigned char>(path_data[at])];
+  };
+  PartStart start;
+  std::size_t at = split;
+  while (at > 0 && cls(at - 1) == kBlank) {
+    --at;
+    ++start.run;
+  }
+  if (at == 0) return start;  // only blanks before it: the leading run
+  start.seen_item = true;
+  const char last = path_data[at - 1];
+  if (cls(at - 1) == kCommand ||
+      ((last == '0' || last == '1') && at >= 2 && cls(at - 2) == kLetterF)) {
+    ++start.run;
+  }
+  return start;
+}
+
+void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
+                             const TokenListLimits& limits, std::size_t split) {
+  std::string& text = tokens.text_;
+  std::vector<Span>& spans = tokens.spans_;
+  text.clear();
+  spans.clear();
+
+  const std::size_t n = path_data.size();
+  const std::uint64_t max_tokens =
+      limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
+  // Upper-casing changes bytes only inside tokens; blanks, tabs, line feeds and commas stay as
+  // they are.
+  text.reserve(n);
+  AdviseLargeBuffer(text.data(), text.capacity());
+  text.assign(path_data);
+  ReserveSpans(spans, n, max_tokens);
+  char* dst = text.data();
+
+  if (split != 0 && split < n &&
+      Tables().byte_class[static_cast<unsigned char>(path_data[split])] == kCommand) {
+    std::vector<Span> second;
+    bool failed = false;
+    const bool both = RunBeside(
+        [&] {
+          try {
+            ScanPart(path_data, dst, 0, split, PartStart{}, spans, max_tokens);
+          } catch (...) {
+            failed = true;
+          }
+        },
+        [&] {
+          try {
+            ReserveSpans(second, n - split, max_tokens);
+            ScanPart(path_data, dst, split, n, StartAt(path_data, split), second,
+                            max_tokens);
+          } catch (...) {
+            failed = true;
+          }
+        });
+    if (both && !failed) {
+      // The second part begins with a command, so the list is never the single empty token.
+      spans.insert(spans.end(), second.begin(), second.end());
+      return;
+    }
+    // Scan again as one part.
+    spans.clear();
+    text.assign(path_data);
+  }
+  if (!ScanPart(path_data, dst, 0, n, PartStart{}, spans, max_tokens)) {
+    spans.push_back(Span{0, 0});
+  }
+}
+
+namespace {
+
+// Scans with Build's split, taking the list's own text out of harm's way first; false when
+// memory ran out.
+bool ScanWith(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits,
+              std::size_t split) {
   bool failed = false;
   if (path_data.size() > limits.max_text_bytes || path_data.size() > 0xFFFFFFFFu) {
     failed = true;
@@ -233,7 +336,7 @@ bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenLi
         own_copy.assign(path_data);
         path_data = own_copy;
       }
-      TokenListBuilder::Build(path_data, tokens, limits);
+      TokenListBuilder::Build(path_data, tokens, limits, split);
     } catch (const std::bad_alloc&) {
       failed = true;
     } catch (const TooManyTokens&) {
@@ -244,6 +347,23 @@ bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenLi
   if (failed) TokenListBuilder::MakeEmpty(tokens);
   TokenListBuilder::MarkScan(tokens, failed);
   return !failed;
+}
+
+}  // namespace
+
+bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits) {
+  // A long text is scanned in two parts at once, where the host allows. Each part counts at
+  // most one token a byte, so a text shorter than max_tokens cannot pass it in either part.
+  const std::size_t split =
+      path_data.size() >= kScanInPartsBytes &&
+              static_cast<std::int64_t>(path_data.size()) < limits.max_tokens
+          ? TokenListBuilder::Split(path_data)
+          : 0;
+  return ScanWith(path_data, tokens, limits, split);
+}
+
+bool ScanPathTokensSplitAt(std::string_view path_data, TokenList& tokens, std::size_t split) {
+  return ScanWith(path_data, tokens, TokenListLimits{}, split);
 }
 
 void ReportFailedScan(const TokenList& tokens) {

@@ -62,6 +62,12 @@ struct TokenListLimits {
 bool ScanPathTokens(std::string_view path_data, TokenList& tokens,
                     const TokenListLimits& limits = TokenListLimits{});
 
+// ScanPathTokens in two parts, the second from byte `split` on, on a second thread where the
+// host has one: the same list as the one scan. `split` must be a command letter (M L H V C Q S T
+// A Z, either case) past the first byte; ScanPathTokens itself splits a long text near its
+// middle.
+bool ScanPathTokensSplitAt(std::string_view path_data, TokenList& tokens, std::size_t split);
+
 // Raises run-time error 7 (tag "SVG_GETP") when the scan that made `tokens` failed.
 void ReportFailedScan(const TokenList& tokens);
 
