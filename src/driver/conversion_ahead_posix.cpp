@@ -1,7 +1,8 @@
 #include <sys/stat.h>
 
 #include <condition_variable>
-#include <deque>
+#include <map>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -72,10 +73,34 @@ bool ConvertHeld(Converter& converter, const BatchObserver& observer, const std:
   return capture.empty() && result.conversion.measured;
 }
 
+// Reads and converts names[index] into a slot that the loop may take in the file's turn.
+Slot MakeSlot(Converter& converter, const BatchObserver& observer, const std::string& name) {
+  Slot slot;
+  try {
+    // The identity before the read is the one compared in the file's turn: a change made during
+    // or after the read changes what that later look finds.
+    slot.read = FileIdentity::Of(InputFilePath(name));
+    // A file whose size alone rules it out is left to the loop without being read here.
+    slot.usable = slot.read.known && slot.read.size >= 0 &&
+                  static_cast<std::size_t>(slot.read.size) <= ConversionAhead::kMostFileBytes &&
+                  converter.ready() && ConvertHeld(converter, observer, name, slot.result);
+  } catch (const std::exception&) {
+    slot.usable = false;  // out of memory: the loop converts the file
+  }
+  if (!slot.usable) slot.result = AheadResult{};
+  return slot;
+}
+
 }  // namespace
 
-// Each thread makes its own factory, and the stand-in's objects share nothing between
-// factories: the second thread converts with a Converter of its own.
+// Files are claimed in the order of the batch, each by one thread: the second thread claims the
+// next file nobody has claimed, up to kMostAhead past the loop; the loop claims its own file
+// when nobody has, and converts it in its turn; and while the file it waits for is still being
+// converted, the loop converts the next unclaimed one ahead as well, held like the second
+// thread's, so that neither thread idles while the other has work. Each thread makes its own
+// factory, and the stand-in's objects share nothing between factories: each thread converts
+// with a Converter of its own (the loop's for files ahead is not the one it converts in turn
+// with, whose bounds are those of the file before).
 struct ConversionAhead::State {
   State(const std::vector<std::string>& n, const BatchObserver& o) : names(n), observer(o) {}
 
@@ -83,37 +108,26 @@ struct ConversionAhead::State {
     NameTag tag("WINMAIN ");
     ReportCapture outside;  // nothing this thread raises is ever shown
     Converter converter;
-    for (std::size_t index = 0; index < names.size(); ++index) {
+    for (;;) {
+      std::size_t index = 0;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        if (index - taken >= kMostAhead) {
+        if (claimed - taken >= kMostAhead) {
           // Full: resumes once the loop has taken half of what is waiting, so that the two
           // threads do not wake each other for every file.
           ahead_waiting = true;
-          changed.wait(lock, [this, index] { return stop || index - taken <= kMostAhead / 2; });
+          changed.wait(lock, [this] { return stop || claimed - taken <= kMostAhead / 2; });
           ahead_waiting = false;
         }
-        if (stop) return;
+        if (stop || claimed >= names.size()) return;
+        index = claimed++;
       }
-      Slot slot;
-      try {
-        // The identity before the read is the one compared in the file's turn: a change made
-        // during or after the read changes what that later look finds.
-        slot.read = FileIdentity::Of(InputFilePath(names[index]));
-        // A file whose size alone rules it out is left to the loop without being read here.
-        slot.usable = slot.read.known && slot.read.size >= 0 &&
-                      static_cast<std::size_t>(slot.read.size) <= kMostFileBytes &&
-                      converter.ready() &&
-                      ConvertHeld(converter, observer, names[index], slot.result);
-      } catch (const std::exception&) {
-        slot.usable = false;  // out of memory: the loop converts the file
-      }
-      if (!slot.usable) slot.result = AheadResult{};
+      Slot slot = MakeSlot(converter, observer, names[index]);
       bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop) return;
-        done.push_back(std::move(slot));
+        done.emplace(index, std::move(slot));
         wake = loop_waiting;
       }
       if (wake) changed.notify_all();
@@ -124,11 +138,13 @@ struct ConversionAhead::State {
   const BatchObserver& observer;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Slot> done;  // results of names[taken ...], in order
-  std::size_t taken = 0;  // index of the next result the loop takes
+  std::map<std::size_t, Slot> done;  // results of claimed files, by index
+  std::size_t taken = 0;             // index of the file the loop takes next
+  std::size_t claimed = 0;           // every file before this index has been claimed
   bool stop = false;
   bool ahead_waiting = false;  // the thread waits for the loop to take results
   bool loop_waiting = false;   // the loop waits for a result
+  std::unique_ptr<Converter> loop_converter;  // the loop's, for files it converts ahead
   std::thread thread;
 };
 
@@ -157,16 +173,40 @@ bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
   if (!s.thread.joinable()) return false;
   std::unique_lock<std::mutex> lock(s.mutex);
   if (index != s.taken) return false;
-  if (s.done.empty() && !s.stop) {
+  Slot slot;
+  for (;;) {
+    if (index >= s.claimed) {
+      // Nobody has claimed it: the loop converts it in its turn.
+      s.claimed = index + 1;
+      break;
+    }
+    const auto made = s.done.find(index);
+    if (made != s.done.end()) {
+      slot = std::move(made->second);
+      s.done.erase(made);
+      break;
+    }
+    if (s.stop) return false;
+    if (s.claimed < s.names.size() && s.claimed - s.taken < kMostAhead) {
+      // Still being converted: convert the next unclaimed file meanwhile.
+      const std::size_t ahead = s.claimed++;
+      lock.unlock();
+      if (!s.loop_converter) s.loop_converter = std::make_unique<Converter>();
+      Slot other;
+      {
+        ReportCapture outside;  // nothing the loop raises for a later file is shown now
+        other = MakeSlot(*s.loop_converter, s.observer, s.names[ahead]);
+      }
+      lock.lock();
+      s.done.emplace(ahead, std::move(other));
+      continue;
+    }
     s.loop_waiting = true;
-    s.changed.wait(lock, [&s] { return !s.done.empty() || s.stop; });
+    s.changed.wait(lock, [&s, index] { return s.done.count(index) != 0 || s.stop; });
     s.loop_waiting = false;
   }
-  if (s.done.empty()) return false;
-  Slot slot = std::move(s.done.front());
-  s.done.pop_front();
   ++s.taken;
-  const bool wake = s.ahead_waiting && s.done.size() <= kMostAhead / 2;
+  const bool wake = s.ahead_waiting && s.claimed - s.taken <= kMostAhead / 2;
   lock.unlock();
   if (wake) s.changed.notify_all();
   // The file as it is now must be the file that was read.
