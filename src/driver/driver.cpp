@@ -18,7 +18,7 @@ namespace {
 
 // The text of a large output goes to its file in pieces of this size, one piece of memory used
 // again and again.
-constexpr std::size_t kOutputPieceSize = std::size_t{4} << 20;
+constexpr std::size_t kOutputPieceSize = std::size_t{256} << 10;
 
 // What every output ends with after its text.
 constexpr std::string_view kTextEnd = "\r\n";
