@@ -137,17 +137,35 @@ void TokenListBuilder::ReserveSpans(std::vector<TokenList::Span>& spans, std::si
   }
 }
 
+TokenList::TokenList(const TokenList& other)
+    : text_(new char[other.text_size_ == 0 ? 1 : other.text_size_]),
+      text_size_(other.text_size_),
+      text_room_(other.text_size_),
+      spans_(other.spans_),
+      tail_(other.tail_),
+      scan_failed_(other.scan_failed_) {
+  std::copy_n(other.text_.get(), other.text_size_, text_.get());
+}
+
+TokenList& TokenList::operator=(const TokenList& other) {
+  if (this != &other) *this = TokenList(other);
+  return *this;
+}
+
 bool TokenListBuilder::Overlaps(std::string_view text, const TokenList& tokens) {
-  if (text.empty() || tokens.text_.empty()) return false;
+  if (text.empty() || tokens.text_size_ == 0) return false;
   const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
-  const std::uintptr_t own_begin = address(tokens.text_.data());
-  const std::uintptr_t own_end = own_begin + tokens.text_.size();
+  const std::uintptr_t own_begin = address(tokens.text_.get());
+  const std::uintptr_t own_end = own_begin + tokens.text_size_;
   return address(text.data()) < own_end && address(text.data()) + text.size() > own_begin;
 }
 
 void TokenListBuilder::MakeEmpty(TokenList& tokens) {
-  std::string().swap(tokens.text_);
+  tokens.text_.reset();
+  tokens.text_size_ = 0;
+  tokens.text_room_ = 0;
   std::vector<TokenList::Span>().swap(tokens.spans_);
+  std::vector<TokenList::Span>().swap(tokens.tail_);
   tokens.spans_.push_back(TokenList::Span{0, 0});
 }
 
@@ -158,8 +176,8 @@ struct TokenListBuilder::PartStart {
   bool seen_item = false;
 };
 
-// Scans path_data[begin, end) into `spans` (offsets in the whole text), upper-casing into `dst`;
-// returns whether the part ends with an item seen (in it or before it). The byte at `end`, if
+// Scans path_data[begin, end) into `spans` (offsets in the whole text), copying it upper-cased
+// into dst[begin, end); returns whether the part ends with an item seen (in it or before it). The byte at `end`, if
 // any, must not be a "0" or "1" (an "F" before it would otherwise pair across the end).
 bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size_t begin,
                                 std::size_t end, PartStart start, std::vector<Span>& spans,
@@ -197,6 +215,7 @@ bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size
     unsigned char c = src[i];
     ByteClass cls = byte_class[c];
     if (cls == kBlank) {
+      dst[i] = static_cast<char>(c);  // blanks stay as they are
       ++run;
       ++i;
       continue;
@@ -206,6 +225,7 @@ bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size
       command_length = 1;
     } else if (cls == kLetterF && is_pair_digit(i + 1)) {
       command_length = 2;
+      dst[i + 1] = static_cast<char>(src[i + 1]);
     }
     if (command_length != 0) {
       ++run;  // the blank inserted before the command
@@ -267,29 +287,36 @@ TokenListBuilder::PartStart TokenListBuilder::StartAt(std::string_view path_data
 
 void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
                              const TokenListLimits& limits, std::size_t split) {
-  std::string& text = tokens.text_;
   std::vector<Span>& spans = tokens.spans_;
-  text.clear();
+  std::vector<Span>& tail = tokens.tail_;
   spans.clear();
+  tail.clear();
 
   const std::size_t n = path_data.size();
   const std::uint64_t max_tokens =
       limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
-  // Upper-casing changes bytes only inside tokens; blanks, tabs, line feeds and commas stay as
-  // they are.
-  text.reserve(n);
-  AdviseLargeBuffer(text.data(), text.capacity());
-  text.assign(path_data);
-  ReserveSpans(spans, n, max_tokens);
-  char* dst = text.data();
+  // Room for the copy; every byte of it is written by the scan.
+  tokens.text_size_ = 0;
+  if (tokens.text_room_ < n || !tokens.text_) {
+    tokens.text_.reset();
+    tokens.text_room_ = 0;
+    tokens.text_.reset(new char[n == 0 ? 1 : n]);
+    tokens.text_room_ = n;
+    AdviseLargeBuffer(tokens.text_.get(), n);
+  }
+  tokens.text_size_ = n;
+  char* dst = tokens.text_.get();
 
   if (split != 0 && split < n &&
       Tables().byte_class[static_cast<unsigned char>(path_data[split])] == kCommand) {
-    std::vector<Span> second;
+    // Each part's bytes, list and pages are its own thread's: the second part's tokens stay
+    // in the list's tail.
     bool failed = false;
+    bool tail_failed = false;
     const bool both = RunBeside(
         [&] {
           try {
+            ReserveSpans(spans, split, max_tokens);
             ScanPart(path_data, dst, 0, split, PartStart{}, spans, max_tokens);
           } catch (...) {
             failed = true;
@@ -297,22 +324,19 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
         },
         [&] {
           try {
-            ReserveSpans(second, n - split, max_tokens);
-            ScanPart(path_data, dst, split, n, StartAt(path_data, split), second,
-                            max_tokens);
+            ReserveSpans(tail, n - split, max_tokens);
+            ScanPart(path_data, dst, split, n, StartAt(path_data, split), tail, max_tokens);
           } catch (...) {
-            failed = true;
+            tail_failed = true;
           }
         });
-    if (both && !failed) {
-      // The second part begins with a command, so the list is never the single empty token.
-      spans.insert(spans.end(), second.begin(), second.end());
-      return;
-    }
+    // The second part begins with a command, so the list is never the single empty token.
+    if (both && !failed && !tail_failed) return;
     // Scan again as one part.
     spans.clear();
-    text.assign(path_data);
+    std::vector<Span>().swap(tail);
   }
+  ReserveSpans(spans, n, max_tokens);
   if (!ScanPart(path_data, dst, 0, n, PartStart{}, spans, max_tokens)) {
     spans.push_back(Span{0, 0});
   }

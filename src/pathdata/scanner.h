@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,17 +22,21 @@ namespace pathinc {
 // views into the list's own copy of the text.
 class TokenList {
  public:
-  std::int32_t count() const { return static_cast<std::int32_t>(spans_.size()); }
+  TokenList() = default;
+  TokenList(const TokenList& other);
+  TokenList& operator=(const TokenList& other);
+  TokenList(TokenList&&) noexcept = default;
+  TokenList& operator=(TokenList&&) noexcept = default;
+
+  std::int32_t count() const { return static_cast<std::int32_t>(spans_.size() + tail_.size()); }
   // The token at `index`, 0 <= index < count().
   std::string_view operator[](std::int32_t index) const {
-    const Span& s = spans_[static_cast<std::size_t>(index)];
-    return std::string_view(text_.data() + s.begin, s.length);
+    const Span& s = SpanAt(index);
+    return std::string_view(text_.get() + s.begin, s.length);
   }
   // Where the token at `index` begins in the scanned text, in bytes (an empty token stands
   // where the next token begins).
-  std::uint32_t Offset(std::int32_t index) const {
-    return spans_[static_cast<std::size_t>(index)].begin;
-  }
+  std::uint32_t Offset(std::int32_t index) const { return SpanAt(index).begin; }
   // True when the last scan ran out of memory (the list is then the single empty token).
   bool scan_failed() const { return scan_failed_; }
 
@@ -41,8 +46,18 @@ class TokenList {
     std::uint32_t begin;
     std::uint32_t length;
   };
-  std::string text_;
+  const Span& SpanAt(std::int32_t index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return i < spans_.size() ? spans_[i] : tail_[i - spans_.size()];
+  }
+  // The list's own upper-cased copy of the text, `text_size_` bytes in `text_room_`.
+  std::unique_ptr<char[]> text_;
+  std::size_t text_size_ = 0;
+  std::size_t text_room_ = 0;
+  // The tokens; those of a text scanned in two parts are split between the two lists, the
+  // second part's in `tail_`.
   std::vector<Span> spans_;
+  std::vector<Span> tail_;
   bool scan_failed_ = false;
 };
 

@@ -200,7 +200,15 @@ TEST(ScannerInParts, ALongTextSplitsLikeTheReference) {
   std::string text;
   while (text.size() < (std::size_t{3} << 20)) text += generator.RandomPath();
   TokenList tokens;
-  ASSERT_EQ(Production(text, tokens), ReferencePathTokens(text));
+  const std::vector<std::string> expected = ReferencePathTokens(text);
+  ASSERT_EQ(Production(text, tokens), expected);
+  // A copy holds both parts, in its own memory.
+  TokenList copy;
+  copy = tokens;
+  ScanPathTokens("M 1 2", tokens);
+  std::vector<std::string> copied;
+  for (std::int32_t i = 0; i < copy.count(); ++i) copied.emplace_back(copy[i]);
+  EXPECT_EQ(copied, expected);
 }
 
 TEST(ScannerDifferential, ReferenceReplacesWithoutRescanning) {
