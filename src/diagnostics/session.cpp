@@ -21,12 +21,17 @@ bool EqualAsIdentifier(std::string_view identifier, std::string_view figure) {
 
 // The checks of a file's walk made ahead of its turn: the same checks as in the turn, with what
 // they find kept for the turn.
+// Starts the walk checks of one file's first line. The conversion reads the path data without a
+// byte-order mark; columns count the file's bytes.
+void StartWalkChecks(WalkChecker& checker, std::string input_path, std::string_view first_line) {
+  const std::string_view data = PathDataOf(first_line);
+  checker.Start(std::move(input_path), data, first_line.size() - data.size());
+}
+
 class WalkWatch final : public AheadWatch, public ConversionObserver {
  public:
   WalkWatch(std::string input_path, std::string_view path_data) {
-    // As in the turn: the conversion reads the path data without a byte-order mark.
-    const std::string_view data = PathDataOf(path_data);
-    checker_.Start(std::move(input_path), data, path_data.size() - data.size());
+    StartWalkChecks(checker_, std::move(input_path), path_data);
   }
   ConversionHooks Hooks() override { return ConversionHooks{nullptr, &checker_, this}; }
   void Scanned(const TokenList& tokens) override { checker_.Scanned(tokens); }
@@ -100,9 +105,7 @@ void DiagnosticSession::FirstLineRead(std::string_view path_data) {
   }
   // After a failed open or read the path data is not what the file holds: the report said it.
   if (file->report_count > 0) return;
-  // The conversion reads the path data without a byte-order mark; columns count the file's bytes.
-  const std::string_view data = PathDataOf(path_data);
-  walk_checker_.Start(file->input_path, data, path_data.size() - data.size());
+  StartWalkChecks(walk_checker_, file->input_path, path_data);
   checking_walk_ = true;
 }
 
