@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
-#include <exception>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -142,8 +142,8 @@ struct ConversionAhead::State {
   std::size_t taken = 0;             // index of the file the loop takes next
   std::size_t claimed = 0;           // every file before this index has been claimed
   bool stop = false;
-  bool ahead_waiting = false;  // the thread waits for the loop to take results
-  bool loop_waiting = false;   // the loop waits for a result
+  bool ahead_waiting = false;                 // the thread waits for the loop to take results
+  bool loop_waiting = false;                  // the loop waits for a result
   std::unique_ptr<Converter> loop_converter;  // the loop's, for files it converts ahead
   std::thread thread;
 };

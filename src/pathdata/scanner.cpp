@@ -177,8 +177,9 @@ struct TokenListBuilder::PartStart {
 };
 
 // Scans path_data[begin, end) into `spans` (offsets in the whole text), copying it upper-cased
-// into dst[begin, end); returns whether the part ends with an item seen (in it or before it). The byte at `end`, if
-// any, must not be a "0" or "1" (an "F" before it would otherwise pair across the end).
+// into dst[begin, end); returns whether the part ends with an item seen (in it or before it).
+// The byte at `end`, if any, must not be a "0" or "1" (an "F" before it would otherwise pair
+// across the end).
 bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size_t begin,
                                 std::size_t end, PartStart start, std::vector<Span>& spans,
                                 std::uint64_t max_tokens) {
@@ -378,11 +379,10 @@ bool ScanWith(std::string_view path_data, TokenList& tokens, const TokenListLimi
 bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits) {
   // A long text is scanned in two parts at once, where the host allows. Each part counts at
   // most one token a byte, so a text shorter than max_tokens cannot pass it in either part.
-  const std::size_t split =
-      path_data.size() >= kScanInPartsBytes &&
-              static_cast<std::int64_t>(path_data.size()) < limits.max_tokens
-          ? TokenListBuilder::Split(path_data)
-          : 0;
+  const std::size_t split = path_data.size() >= kScanInPartsBytes &&
+                                    static_cast<std::int64_t>(path_data.size()) < limits.max_tokens
+                                ? TokenListBuilder::Split(path_data)
+                                : 0;
   return ScanWith(path_data, tokens, limits, split);
 }
 
