@@ -2,12 +2,12 @@
 
 #include <condition_variable>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "driver/conversion_ahead.h"
 #include "driver/driver.h"
@@ -47,6 +47,7 @@ struct FileIdentity {
 };
 
 struct Slot {
+  bool made = false;  // the conversion ahead is done (whether or not its result is usable)
   bool usable = false;
   FileIdentity read;  // the input as it was before it was read
   AheadResult result;
@@ -88,6 +89,7 @@ Slot MakeSlot(Converter& converter, const BatchObserver& observer, const std::st
     slot.usable = false;  // out of memory: the loop converts the file
   }
   if (!slot.usable) slot.result = AheadResult{};
+  slot.made = true;
   return slot;
 }
 
@@ -100,9 +102,14 @@ Slot MakeSlot(Converter& converter, const BatchObserver& observer, const std::st
 // thread's, so that neither thread idles while the other has work. Each thread makes its own
 // factory, and the stand-in's objects share nothing between factories: each thread converts
 // with a Converter of its own (the loop's for files ahead is not the one it converts in turn
-// with, whose bounds are those of the file before).
+// with, whose bounds are those of the file before). The files claimed and not yet taken lie
+// within kMostAhead of the loop's, so each has a place of its own in a ring made beforehand:
+// nothing is allocated while the lock is held, and no failure there can lose a result.
 struct ConversionAhead::State {
-  State(const std::vector<std::string>& n, const BatchObserver& o) : names(n), observer(o) {}
+  State(const std::vector<std::string>& n, const BatchObserver& o)
+      : names(n), observer(o), ring(kMostAhead) {}
+
+  Slot& Place(std::size_t index) { return ring[index % kMostAhead]; }
 
   void Run() {
     NameTag tag("WINMAIN ");
@@ -127,7 +134,7 @@ struct ConversionAhead::State {
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop) return;
-        done.emplace(index, std::move(slot));
+        Place(index) = std::move(slot);
         wake = loop_waiting;
       }
       if (wake) changed.notify_all();
@@ -138,9 +145,9 @@ struct ConversionAhead::State {
   const BatchObserver& observer;
   std::mutex mutex;
   std::condition_variable changed;
-  std::map<std::size_t, Slot> done;  // results of claimed files, by index
-  std::size_t taken = 0;             // index of the file the loop takes next
-  std::size_t claimed = 0;           // every file before this index has been claimed
+  std::vector<Slot> ring;   // the places of the files from `taken` on
+  std::size_t taken = 0;    // index of the file the loop takes next
+  std::size_t claimed = 0;  // every file before this index has been claimed
   bool stop = false;
   bool ahead_waiting = false;                 // the thread waits for the loop to take results
   bool loop_waiting = false;                  // the loop waits for a result
@@ -180,10 +187,9 @@ bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
       s.claimed = index + 1;
       break;
     }
-    const auto made = s.done.find(index);
-    if (made != s.done.end()) {
-      slot = std::move(made->second);
-      s.done.erase(made);
+    if (s.Place(index).made) {
+      slot = std::move(s.Place(index));
+      s.Place(index) = Slot{};
       break;
     }
     if (s.stop) return false;
@@ -191,18 +197,21 @@ bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
       // Still being converted: convert the next unclaimed file meanwhile.
       const std::size_t ahead = s.claimed++;
       lock.unlock();
-      if (!s.loop_converter) s.loop_converter = std::make_unique<Converter>();
       Slot other;
-      {
+      try {
         ReportCapture outside;  // nothing the loop raises for a later file is shown now
+        if (!s.loop_converter) s.loop_converter = std::make_unique<Converter>();
         other = MakeSlot(*s.loop_converter, s.observer, s.names[ahead]);
+      } catch (const std::exception&) {
+        other = Slot{};  // out of memory: the loop converts that file in its turn
+        other.made = true;
       }
       lock.lock();
-      s.done.emplace(ahead, std::move(other));
+      s.Place(ahead) = std::move(other);
       continue;
     }
     s.loop_waiting = true;
-    s.changed.wait(lock, [&s, index] { return s.done.count(index) != 0 || s.stop; });
+    s.changed.wait(lock, [&s, index] { return s.Place(index).made || s.stop; });
     s.loop_waiting = false;
   }
   ++s.taken;
