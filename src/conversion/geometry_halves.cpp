@@ -6,9 +6,38 @@
 #include "d2d/d2d_helper.h"
 #include "pathdata/command_walk.h"
 #include "pathdata/path_builder.h"
+#include "runtime/beside.h"
 #include "runtime/errors.h"
 
 namespace pathinc {
+namespace {
+
+// From this many tokens on (about 300 KB of path data), the second half's thread pays for
+// itself many times over; below it, the one walk is as quick.
+constexpr std::int32_t kHalvesTokens = std::int32_t{1} << 16;
+
+}  // namespace
+
+bool MeasureInHalves(const TokenList& tokens, D2D1_RECT_F& bounds) {
+  if (tokens.count() < kHalvesTokens || tokens.scan_failed()) return false;
+  const std::int32_t split = HalvesSplit(tokens);
+  if (split == 0) return false;
+
+  D2D1_RECT_F first{};
+  D2D1_RECT_F second{};
+  bool first_ok = false;
+  bool second_ok = false;
+  if (!RunBeside([&] { first_ok = MeasurePart(tokens, 0, split, first); },
+                 [&] { second_ok = MeasurePart(tokens, split, tokens.count(), second); })) {
+    return false;
+  }
+  if (!first_ok || !second_ok) return false;
+  bounds.left = std::min(first.left, second.left);
+  bounds.top = std::min(first.top, second.top);
+  bounds.right = std::max(first.right, second.right);
+  bounds.bottom = std::max(first.bottom, second.bottom);
+  return true;
+}
 
 std::int32_t HalvesSplit(const TokenList& tokens) {
   const std::int32_t count = tokens.count();

@@ -23,8 +23,8 @@ namespace pathinc {
 
 // Measures `tokens`' geometry (no transform) in two halves where that is sure to give the
 // bounds of the one geometry; false, with nothing reported or set, where it is not (a small
-// list, no "M" to split at, a half that reports or stops, a host whose Direct2D factory is
-// single-threaded). Each half has a factory of its own.
+// list, no "M" to split at, a half that reports or stops, a host that keeps to one thread
+// because its Direct2D factory is single-threaded). Each half has a factory of its own.
 bool MeasureInHalves(const TokenList& tokens, D2D1_RECT_F& bounds);
 
 // Where the halves would be split: the index of the first "M" at or after the middle, else of
