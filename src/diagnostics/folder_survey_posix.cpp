@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "diagnostics/folder_survey.h"
+#include "driver/input_entry_posix.h"
 
 namespace pathinc {
 namespace {
@@ -14,17 +15,6 @@ namespace {
 bool IsFolder(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Whether `entry` of the folder "input" is a regular file, or a link to one. The entry's own
-// type answers without a call to the file system, except for a link or where the file system
-// does not tell the type.
-bool IsRegularInput(const dirent& entry) {
-  if (entry.d_type == DT_REG) return true;
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat info;
-  const std::string path = std::string("input/") + entry.d_name;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool EndsWithAnyCase(std::string_view name, std::string_view suffix) {

@@ -18,6 +18,7 @@
 
 #include "driver/file_errors.h"
 #include "driver/host_files.h"
+#include "driver/input_entry_posix.h"
 #include "runtime/errors.h"
 #include "runtime/large_buffer.h"
 
@@ -52,16 +53,6 @@ bool ProcessedBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// Whether `entry` of the input folder is a regular file, or a link to one. The entry's own type
-// answers without a call to the file system, except for a link or where the file system does
-// not tell the type.
-bool IsRegularInput(const dirent& entry) {
-  if (entry.d_type == DT_REG) return true;
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat info;
-  return ::stat(InputFilePath(entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 void RaiseForErrno(int errno_value, FileAccess access) {
   RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
 }
@@ -93,6 +84,13 @@ struct InputSearch::State {
   std::vector<std::string> names;
   std::size_t next = 0;
 };
+
+bool IsRegularInput(const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat info;
+  return ::stat(InputFilePath(entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 InputSearch::InputSearch(std::string_view suffix) : state_(std::make_unique<State>()) {
   DIR* dir = ::opendir(kInputFolder);
