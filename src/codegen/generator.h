@@ -40,13 +40,9 @@ GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& n,
 class TextPieces {
  public:
   virtual ~TextPieces() = default;
-  virtual void Piece(std::string_view text) = 0;
-  // The same for a piece whose buffer may be taken: `text` comes back empty, possibly holding
+  // Takes the next piece: its buffer may be kept, and `text` comes back empty, possibly holding
   // another buffer (one with room for a piece).
-  virtual void TakePiece(std::string& text) {
-    Piece(text);
-    text.clear();
-  }
+  virtual void TakePiece(std::string& text) = 0;
 };
 
 // The same text handed to `pieces` as it is made, in pieces of `piece_size` bytes or a little

@@ -40,11 +40,6 @@ class OutputPieces final : public TextPieces {
   OutputPieces(DataFile& file, std::string path)
       : file_(file), path_(std::move(path)), queue_([this](std::string_view t) { Write(t); }) {}
 
-  void Piece(std::string_view text) override {
-    std::string copy(text);
-    TakePiece(copy);
-  }
-
   // Hands the buffer itself to the writing thread, and takes an empty one back.
   void TakePiece(std::string& text) override {
     if (!queue_.running() && (text.size() < kOutputPieceSize || !queue_.Start())) {

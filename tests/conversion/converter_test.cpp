@@ -112,7 +112,10 @@ TEST(ConverterTest, ReportsAsTheBuilderAndTheGeneratorMeetThem) {
 
 // Collects the pieces of a text.
 struct Pieces final : TextPieces {
-  void Piece(std::string_view text) override { pieces.emplace_back(text); }
+  void TakePiece(std::string& text) override {
+    pieces.push_back(text);
+    text.clear();
+  }
   std::string Joined() const {
     std::string all;
     for (const std::string& piece : pieces) all += piece;
