@@ -19,8 +19,6 @@ bool EqualAsIdentifier(std::string_view identifier, std::string_view figure) {
          (identifier[0] == figure[0] || (figure[0] >= 'a' && figure[0] <= 'z'));
 }
 
-// The checks of a file's walk made ahead of its turn: the same checks as in the turn, with what
-// they find kept for the turn.
 // Starts the walk checks of one file's first line. The conversion reads the path data without a
 // byte-order mark; columns count the file's bytes.
 void StartWalkChecks(WalkChecker& checker, std::string input_path, std::string_view first_line) {
@@ -28,6 +26,8 @@ void StartWalkChecks(WalkChecker& checker, std::string input_path, std::string_v
   checker.Start(std::move(input_path), data, first_line.size() - data.size());
 }
 
+// The checks of a file's walk made ahead of its turn: the same checks as in the turn, with what
+// they find kept for the turn.
 class WalkWatch final : public AheadWatch, public ConversionObserver {
  public:
   WalkWatch(std::string input_path, std::string_view path_data) {

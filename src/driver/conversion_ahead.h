@@ -8,9 +8,10 @@
 // writes a file or shows anything: a Cancel in the loop ends the run with nothing written after
 // the cancelled file.
 //
-//   ConversionAhead ahead(names, observer);            // starts the thread (when the host allows
-//   it) AheadResult r; if (ahead.Take(k, r)) ... r.path_data, r.conversion, r.watch or r.recording
-//   ... else convert names[k] in place
+//   ConversionAhead ahead(names, observer);   // starts the thread, where the host allows one
+//   AheadResult r;
+//   if (ahead.Take(k, r)) ...                  // r.path_data, r.conversion, r.watch or r.recording
+//   else ...                                   // convert names[k] in its turn
 #pragma once
 
 #include <cstddef>

@@ -297,7 +297,6 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   const std::uint64_t max_tokens =
       limits.max_tokens < 0 ? 0 : static_cast<std::uint64_t>(limits.max_tokens);
   // Room for the copy; every byte of it is written by the scan.
-  tokens.text_size_ = 0;
   if (tokens.text_room_ < n || !tokens.text_) {
     tokens.text_.reset();
     tokens.text_room_ = 0;
