@@ -110,6 +110,10 @@ void SVG_AddLine(std::string& text, std::string_view line) {
   AppendPieces(text, "\t"sv, line, "\r\n"sv);
 }
 
+void SVG_AddText(std::string& text, std::string_view made) {
+  Append(text, made);
+}
+
 void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_view name) {
   NameTag tag("SVG_ADDP");
   if (name.empty()) name = "pa";

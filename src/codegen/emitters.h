@@ -31,4 +31,8 @@ void SVG_AddValue(std::string& text, float value, std::string_view name);
 //       -> "\tdarc.size.width = .5 * fSize.width\r\n"
 void SVG_AddValue(std::string& text, float value, std::string_view name, std::string_view factor);
 
+// Appends text that these emitters made elsewhere, as it is (left out after error 99 when the
+// text cannot grow, as any piece of a line).
+void SVG_AddText(std::string& text, std::string_view made);
+
 }  // namespace pathinc

@@ -2,6 +2,7 @@
 
 #include "codegen/identifiers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -122,6 +123,16 @@ class PieceConsumer {
     consumer_.AddArc(a);
     HandOnWhenFull();
   }
+  // Text made from the events elsewhere, handed on in pieces of the piece size.
+  void AddText(std::string_view made) {
+    HandOnWhenFull();
+    while (!made.empty()) {
+      const std::size_t n = std::min(made.size(), piece_size_ - text_.size());
+      SVG_AddText(text_, made.substr(0, n));
+      made.remove_prefix(n);
+      HandOnWhenFull();
+    }
+  }
 
  private:
   void HandOnWhenFull() {
@@ -154,55 +165,16 @@ struct TextEvent {
   };
 };
 
-// The events of one block: about 16,000 of them.
-constexpr std::size_t kEventBlockBytes = std::size_t{1} << 19;
+// The events of one block: about 2,000 of them.
+constexpr std::size_t kEventBlockBytes = std::size_t{1} << 16;
+// The room of a block's buffer: the events, or the text made from them (about 200 bytes an
+// event, often less).
+constexpr std::size_t kBlockRoom = std::size_t{1} << 20;
 
-// Records the walk's events into blocks and hands each full block to `queue`.
-class EventRecorder {
- public:
-  explicit EventRecorder(PieceQueue& queue) : queue_(queue) {
-    block_.reserve(kEventBlockBytes + sizeof(TextEvent));
-  }
-  void BeginFigure(const D2D1_POINT_2F& p) {
-    TextEvent e{TextEvent::Kind::kBegin, FigureEnd::kClose, {}};
-    e.point = p;
-    Add(e);
-  }
-  void EndFigure(FigureEnd why) { Add(TextEvent{TextEvent::Kind::kEnd, why, {}}); }
-  void AddLine(const D2D1_POINT_2F& p) {
-    TextEvent e{TextEvent::Kind::kLine, FigureEnd::kClose, {}};
-    e.point = p;
-    Add(e);
-  }
-  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
-    TextEvent e{TextEvent::Kind::kBezier, FigureEnd::kClose, {}};
-    e.bezier = b;
-    Add(e);
-  }
-  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
-    TextEvent e{TextEvent::Kind::kQuadratic, FigureEnd::kClose, {}};
-    e.quadratic = q;
-    Add(e);
-  }
-  void AddArc(const D2D1_ARC_SEGMENT& a) {
-    TextEvent e{TextEvent::Kind::kArc, FigureEnd::kClose, {}};
-    e.arc = a;
-    Add(e);
-  }
-  // Hands on the last, partly filled block.
-  void Flush() {
-    if (!block_.empty()) queue_.Push(block_);
-  }
-
- private:
-  void Add(const TextEvent& e) {
-    block_.append(reinterpret_cast<const char*>(&e), sizeof e);
-    if (block_.size() >= kEventBlockBytes) queue_.Push(block_);
-  }
-
-  PieceQueue& queue_;
-  std::string block_;
-};
+// The first byte of a block tells what the rest holds: recorded events, or the text made from
+// them.
+constexpr char kEventsBlock = 'E';
+constexpr char kTextBlock = 'T';
 
 // Replays a block of recorded events into `consumer`.
 template <CommandConsumer Consumer>
@@ -232,6 +204,73 @@ void ReplayEvents(std::string_view block, Consumer& consumer) {
     }
   }
 }
+
+// Records the walk's events into blocks and hands each full block to `queue`. When the
+// formatting thread is behind (every buffer in use), the walk would only wait: the recorder
+// formats that block itself and hands on its text, so that both threads format. A block whose
+// formatting here raised a report (a text that cannot grow) goes as events instead, to be
+// formatted, and reported, in its turn on the formatting thread.
+class EventRecorder {
+ public:
+  explicit EventRecorder(PieceQueue& queue) : queue_(queue) {
+    block_.reserve(kBlockRoom);
+    text_.reserve(kBlockRoom);
+    block_.push_back(kEventsBlock);
+  }
+  void BeginFigure(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kBegin, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void EndFigure(FigureEnd why) { Add(TextEvent{TextEvent::Kind::kEnd, why, {}}); }
+  void AddLine(const D2D1_POINT_2F& p) {
+    TextEvent e{TextEvent::Kind::kLine, FigureEnd::kClose, {}};
+    e.point = p;
+    Add(e);
+  }
+  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
+    TextEvent e{TextEvent::Kind::kBezier, FigureEnd::kClose, {}};
+    e.bezier = b;
+    Add(e);
+  }
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
+    TextEvent e{TextEvent::Kind::kQuadratic, FigureEnd::kClose, {}};
+    e.quadratic = q;
+    Add(e);
+  }
+  void AddArc(const D2D1_ARC_SEGMENT& a) {
+    TextEvent e{TextEvent::Kind::kArc, FigureEnd::kClose, {}};
+    e.arc = a;
+    Add(e);
+  }
+  // Hands on the last, partly filled block.
+  void Flush() {
+    if (block_.size() > 1) queue_.Push(block_);
+  }
+
+ private:
+  void Add(const TextEvent& e) {
+    block_.append(reinterpret_cast<const char*>(&e), sizeof e);
+    if (block_.size() > kEventBlockBytes) HandOn();
+  }
+  void HandOn() {
+    if (queue_.WouldWait()) FormatHere();
+    queue_.Push(block_);
+    block_.push_back(kEventsBlock);
+  }
+  void FormatHere() {
+    text_.clear();
+    text_.push_back(kTextBlock);
+    ReportCapture capture;
+    TextConsumer consumer(text_);
+    ReplayEvents(std::string_view(block_).substr(1), consumer);
+    if (capture.empty()) block_.swap(text_);
+  }
+
+  PieceQueue& queue_;
+  std::string block_;
+  std::string text_;
+};
 
 // Walks `tokens` into `consumer`, teeing the events to `also` when it is given.
 template <CommandConsumer Consumer>
@@ -357,7 +396,11 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   PieceQueue formatting([&consumer, &held](std::string_view block) {
     NameTag format_tag("SVGTOCOD");
     ReportCapture capture;
-    ReplayEvents(block, consumer);
+    if (!block.empty() && block[0] == kTextBlock) {
+      consumer.AddText(block.substr(1));
+    } else {
+      ReplayEvents(block.substr(1), consumer);
+    }
     held.insert(held.end(), capture.held().begin(), capture.held().end());
   });
   if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {

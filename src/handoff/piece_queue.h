@@ -29,6 +29,8 @@ class PieceQueue {
   // Queues the contents of `piece` and leaves `piece` empty, holding a buffer whose contents
   // were handled (or a new one with as much room); waits while every buffer is in use.
   void Push(std::string& piece);
+  // True when every buffer is in use, so that Push would wait for one to be handled.
+  bool WouldWait() const;
   // Waits until every queued piece is handled and ends the thread.
   void Drain();
 

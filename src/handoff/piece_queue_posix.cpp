@@ -67,6 +67,7 @@ bool PieceQueue::running() const {
 void PieceQueue::Push(std::string& piece) {
   State& s = *state_;
   std::string buffer;
+  bool fresh = false;
   {
     std::unique_lock<std::mutex> lock(s.mutex);
     s.changed.wait(lock, [&s] { return !s.spare.empty() || s.made < State::kBuffers; });
@@ -75,10 +76,13 @@ void PieceQueue::Push(std::string& piece) {
       s.spare.pop_back();
     } else {
       ++s.made;
+      fresh = true;
     }
   }
-  // A new buffer gets the room of the pieces it takes turns with (outside the lock).
-  if (buffer.capacity() < piece.capacity()) buffer.reserve(piece.capacity());
+  // A new buffer gets the room of the piece it takes the place of (outside the lock). A used one
+  // keeps its own: making it as large as each piece that passes would let the room grow round
+  // after round when the pieces' rooms differ (a string grows to twice its room at least).
+  if (fresh) buffer.reserve(piece.capacity());
   buffer.clear();
   buffer.swap(piece);
   {
@@ -86,6 +90,12 @@ void PieceQueue::Push(std::string& piece) {
     s.pending.push_back(std::move(buffer));
   }
   s.changed.notify_all();
+}
+
+bool PieceQueue::WouldWait() const {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.spare.empty() && s.made >= State::kBuffers;
 }
 
 void PieceQueue::Drain() {

@@ -27,6 +27,10 @@ void PieceQueue::Push(std::string& piece) {
   piece.clear();
 }
 
+bool PieceQueue::WouldWait() const {
+  return false;
+}
+
 void PieceQueue::Drain() {}
 
 }  // namespace pathinc
