@@ -396,7 +396,7 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   PieceQueue formatting([&consumer, &held](std::string_view block) {
     NameTag format_tag("SVGTOCOD");
     ReportCapture capture;
-    if (!block.empty() && block[0] == kTextBlock) {
+    if (block.front() == kTextBlock) {  // every block begins with its kind
       consumer.AddText(block.substr(1));
     } else {
       ReplayEvents(block.substr(1), consumer);
