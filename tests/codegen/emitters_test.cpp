@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace pathinc {
 namespace {
 
@@ -61,6 +64,50 @@ TEST(EmittersTest, PlainLinesAndIndent) {
     }
     EXPECT_EQ(text, c.expected) << c.name;
   }
+}
+
+// A line goes into a text with room for all of it in one step, and piece by piece into one
+// without; the bytes must not depend on which. The widest numbers test the room kept for one.
+TEST(EmittersTest, LinesAreTheSameWhateverRoomTheTextHas) {
+  const float values[] = {-0.5f,
+                          0.0f,
+                          -1.17549435e-38f,
+                          -3.40282347e+38f,
+                          -1.4e-45f,
+                          -1.2345678e-5f,
+                          123456.7f,
+                          std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  const auto emit = [](std::string& text, float v) {
+    SVG_AddPoint(text, {v, -v}, "");
+    SVG_AddPoint(text, {v, v}, "qbez.point1");
+    SVG_AddValue(text, v, "darc.rotationAngle");
+    SVG_AddValue(text, v, "darc.size.width", "fSize.width");
+    SVG_AddLine(text, "sink.EndFigure", 1);
+  };
+  for (const float v : values) {
+    std::string piecewise;  // no spare room: every line grows the text
+    emit(piecewise, v);
+    std::string roomy;
+    roomy.reserve(4096);
+    emit(roomy, v);
+    EXPECT_EQ(roomy, piecewise) << v;
+
+    // Room for the line itself but not for the widest number: the piecewise way again.
+    std::string tight;
+    SVG_AddValue(tight, v, "w");
+    const std::string line = tight;
+    tight.clear();
+    tight.shrink_to_fit();
+    tight.reserve(line.size());
+    tight.assign(tight.capacity() - line.size(), '.');
+    SVG_AddValue(tight, v, "w");
+    EXPECT_EQ(tight, std::string(tight.size() - line.size(), '.') + line) << v;
+  }
+  std::string text;
+  text.reserve(256);
+  SVG_AddValue(text, -1.17549435e-38f, "v");
+  EXPECT_EQ(text, "\tv =-1.175494E-38\r\n");
 }
 
 }  // namespace
