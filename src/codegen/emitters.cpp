@@ -49,53 +49,28 @@ inline void CopyPiece(char* to, const char* from, std::size_t n) {
   }
 }
 
-// A number in a line, written by SingleToText.
-struct Number {
-  float value;
-};
-
-inline std::size_t MostSize(std::string_view piece) {
-  return piece.size();
-}
-inline std::size_t MostSize(Number) {
-  return kMaxNumberText;
-}
-
-inline char* Put(char* to, std::string_view piece) {
-  CopyPiece(to, piece.data(), piece.size());
-  return to + piece.size();
-}
-inline char* Put(char* to, Number number) {
-  return to + std::min(SingleToChars(number.value, to), kMaxNumberText);
-}
-
-inline void AppendPiece(std::string& text, std::string_view piece) {
-  Append(text, piece);
-}
-inline void AppendPiece(std::string& text, Number number) {
-  char digits[kMaxNumberText];
-  Append(text, std::string_view(digits, static_cast<std::size_t>(Put(digits, number) - digits)));
-}
-
 // Appends the pieces of one line. When the text already has room for all of them, nothing can
-// fail: the text is lengthened in place and the pieces are written straight to its end (not put
-// together on the stack first: reading a line back right after writing it in small pieces
-// stalls the processor on every line), then cut to the length written. Otherwise piece by
-// piece, so that a piece the text cannot take is the only one left out.
+// fail, and they go in as one append; otherwise piece by piece, so that a piece the text cannot
+// take is the only one left out.
 template <class... Pieces>
 void AppendPieces(std::string& text, Pieces... pieces) {
-  static_assert(
-      ((std::is_same_v<Pieces, std::string_view> || std::is_same_v<Pieces, Number>)&&...));
-  const std::size_t most = (MostSize(pieces) + ...);
-  const std::size_t old_size = text.size();
-  if (most <= text.capacity() - old_size) {
-    text.resize(old_size + most);
-    char* end = text.data() + old_size;
-    ((end = Put(end, pieces)), ...);
-    text.resize(static_cast<std::size_t>(end - text.data()));
+  static_assert((std::is_same_v<Pieces, std::string_view> && ...));
+  const std::size_t total = (pieces.size() + ...);
+  constexpr std::size_t kLineRoom = 256;
+  if (total <= kLineRoom && total <= text.capacity() - text.size()) {
+    char line[kLineRoom];
+    char* end = line;
+    ((CopyPiece(end, pieces.data(), pieces.size()), end += pieces.size()), ...);
+    text.append(line, total);
     return;
   }
-  (AppendPiece(text, pieces), ...);
+  (Append(text, pieces), ...);
+}
+
+// The number text of `value` in `digits`. (The length is never above kMaxNumberText; saying
+// so lets the compiler see that CopyPiece takes it in word copies.)
+std::string_view NumberText(float value, char (&digits)[kMaxNumberText]) {
+  return std::string_view(digits, std::min(SingleToChars(value, digits), kMaxNumberText));
 }
 
 constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t";
@@ -112,7 +87,9 @@ void AppendTabs(std::string& text, std::int32_t count) {
 
 void AppendCoordinate(std::string& text, std::string_view name, std::string_view member,
                       float value, std::string_view factor) {
-  AppendPieces(text, "\t"sv, name, member, Number{value}, factor);
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, member, number, factor);
 }
 
 }  // namespace
@@ -146,12 +123,16 @@ void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_vie
 
 void SVG_AddValue(std::string& text, float value, std::string_view name) {
   NameTag tag("SVG_ADDV");
-  AppendPieces(text, "\t"sv, name, " ="sv, Number{value}, "\r\n"sv);
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, " ="sv, number, "\r\n"sv);
 }
 
 void SVG_AddValue(std::string& text, float value, std::string_view name, std::string_view factor) {
   NameTag tag("SVG_ADDV");
-  AppendPieces(text, "\t"sv, name, " ="sv, Number{value}, " * "sv);
+  char digits[kMaxNumberText];
+  const std::string_view number = NumberText(value, digits);
+  AppendPieces(text, "\t"sv, name, " ="sv, number, " * "sv);
   AppendPieces(text, factor, "\r\n"sv);
 }
 
