@@ -13,6 +13,10 @@
 #   time per icon file / the recorded baseline (ICON_BASELINE_S)      at most 1 (when known)
 #   SingleToText / std::to_chars per float (micro-benchmark)          at most 2
 #
+# Beside the icons it also times pathinc_file_floor (bench/file_floor.cpp): pathinc's own calls
+# to the system for the same files, with nothing converted, and prints that against cp too (no
+# target: it shows how much of the icons' time is file work that no conversion can take away).
+#
 # The peer is bench/peer_lib2geom.cpp on Debian's lib2geom-dev (and libboost-dev, which its
 # headers need). lib2geom reads SVG's grammar, where lower-case commands are relative, T takes
 # one point and A two radii: it is given the same figure in that grammar, written by
@@ -63,11 +67,12 @@ echo "== building pathinc, pathinc_bench, pathinc_make_inputs and the peer (Rele
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPATHINC_BUILD_BENCH=ON \
   -DPATHINC_BUILD_TESTS=OFF >/dev/null || die "configure failed"
 cmake --build "$build" -j2 --target pathinc pathinc_bench pathinc_make_inputs \
-  pathinc_peer_lib2geom >/dev/null || die "build failed"
+  pathinc_peer_lib2geom pathinc_file_floor >/dev/null || die "build failed"
 pathinc="$build/pathinc"
 bench="$build/bench/pathinc_bench"
 make_inputs="$build/bench/pathinc_make_inputs"
 peer="$build/bench/pathinc_peer_lib2geom"
+file_floor="$build/bench/pathinc_file_floor"
 
 # --- inputs -----------------------------------------------------------------------------------
 stamp="seed=$seed generator=$(cat "$here/path_gen.h" "$here/make_inputs.cpp" | cksum | cut -d' ' -f1)"
@@ -144,10 +149,20 @@ run_peer() {
 copy_icons() {
   cp -- "$work"/icons/input/*.txt "$work/icons_copy/"
 }
+# run_file_floor: pathinc's file work for the icons alone, nothing converted (file_floor.cpp),
+# writing as many bytes per file as pathinc's outputs of this run have. Prints its seconds.
+run_file_floor() {
+  rm -rf "$work/icons/floor_output"
+  mkdir "$work/icons/floor_output"
+  sync
+  (cd "$work/icons" && "$file_floor" floor_output output </dev/null 2>"$work/floor.err") ||
+    die "pathinc_file_floor failed"
+  rm -rf "$work/icons/floor_output"
+}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -a t5 t50 r50 c50 p50 ti ci ri
+declare -a t5 t50 r50 c50 p50 ti ci ri fi
 echo "== $runs runs, each case beside its copy baseline"
 for ((r = 1; r <= runs; r++)); do
   read -r s m < <(run_pathinc "$work/big5") || exit 2
@@ -163,8 +178,9 @@ for ((r = 1; r <= runs; r++)); do
   rm -rf "$work/icons_copy"
   mkdir "$work/icons_copy"
   ci+=("$(time_cmd copy_icons)")
-  printf '   run %d: 5MB %.3fs  50MB %.3fs (copy %.3fs, lib2geom %.3fs)  icons %.3fs (cp %.3fs)\n' \
-    "$r" "${t5[-1]}" "${t50[-1]}" "${c50[-1]}" "${p50[-1]}" "${ti[-1]}" "${ci[-1]}"
+  fi+=("$(run_file_floor)")
+  printf '   run %d: 5MB %.3fs  50MB %.3fs (copy %.3fs, lib2geom %.3fs)  icons %.3fs (cp %.3fs, file work alone %.3fs)\n' \
+    "$r" "${t5[-1]}" "${t50[-1]}" "${c50[-1]}" "${p50[-1]}" "${ti[-1]}" "${ci[-1]}" "${fi[-1]}"
 done
 
 # Sanity: the outputs are whole include files, not the line end of a stopped generation.
@@ -181,6 +197,7 @@ mc50=$(printf '%s\n' "${c50[@]}" | median)
 mp50=$(printf '%s\n' "${p50[@]}" | median)
 mi=$(printf '%s\n' "${ti[@]}" | median)
 mci=$(printf '%s\n' "${ci[@]}" | median)
+mfi=$(printf '%s\n' "${fi[@]}" | median)
 rss50=$(printf '%s\n' "${r50[@]}" | sort -n | tail -1)
 rssi=$(printf '%s\n' "${ri[@]}" | sort -n | tail -1)
 
@@ -212,6 +229,7 @@ printf '  cat input + cp output   %8.3f s\n' "$mc50"
 printf '  lib2geom 50 MB          %8.3f s   (parse_svg_path + boundsExact)\n' "$mp50"
 printf '  pathinc 10,000 icons    %8.3f s   peak RSS %d KiB\n' "$mi" "$rssi"
 printf '  cp 10,000 icons         %8.3f s\n' "$mci"
+printf '  file work alone, icons  %8.3f s   (pathinc_file_floor: the same calls, nothing converted)\n' "$mfi"
 per_icon=$(awk -v t="$mi" 'BEGIN { printf "%.9f", t / 10000 }')
 printf '  per icon file           %8.3f ms\n' "$(awk -v t="$per_icon" 'BEGIN { print t * 1000 }')"
 printf '  SingleToText            %8.3f ms per %s\n' "$(ratio "$nt" 1000000)" "pass over the floats (CPU)"
@@ -227,6 +245,8 @@ check "time(50 MB) / time(5 MB)" "$(ratio "$m50" "$m5")" 11 ""
 check "50 MB / (cat + cp)" "$(ratio "$m50" "$mc50")" 6 ""
 check "50 MB / lib2geom" "$(ratio "$m50" "$mp50")" 0.4 ""
 check "10,000 icons / cp" "$(ratio "$mi" "$mci")" 1 ""
+printf '  %-34s %8.3f  (no target: what no conversion can take away)\n' "icons' file work alone / cp" \
+  "$(ratio "$mfi" "$mci")"
 check "peak RSS / (output / 2 + 64 MB)" "$(ratio "$rss50" "$limit_kib")" 1 "($rss50 KiB of $limit_kib KiB)"
 if [ -n "$baseline" ]; then
   check "per icon file / baseline" "$(ratio "$per_icon" "$baseline")" 1 "(baseline $baseline s)"
