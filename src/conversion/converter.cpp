@@ -11,6 +11,14 @@
 #include "runtime/errors.h"
 
 namespace pathinc {
+namespace {
+
+// A list is walked twice, for the geometry and for the text. Below this many tokens both walks
+// take the numbers read once beforehand; a longer list reads them in each walk instead, as the
+// numbers would take 16 bytes a token beside the path.
+constexpr std::int32_t kNumbersReadOnceBelow = std::int32_t{1} << 16;
+
+}  // namespace
 
 Converter::Converter() {
   if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_) != S_OK) {
@@ -28,6 +36,7 @@ bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversio
                         const ConversionHooks& hooks) {
   std::uint64_t raised = RaisedErrorCount();
   ScanPathTokens(path_data, tokens);
+  if (tokens.count() < kNumbersReadOnceBelow) tokens.ReadNumbers();
   if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
   std::int32_t built = 0;

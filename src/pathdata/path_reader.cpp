@@ -40,7 +40,7 @@ long double PathReader::ReadScaled(float offset, float scale) {
     RaiseRuntimeError(kSubscriptOutOfRange);
     number = TokenNumber(std::string_view());
   } else {
-    number = TokenNumber(tokens_[index_]);
+    number = tokens_.Number(index_);
     if (observer_ != nullptr) observer_->OnNumber(index_, number);
   }
   const long double sum = number + static_cast<long double>(offset);

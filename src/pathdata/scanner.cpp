@@ -143,8 +143,21 @@ TokenList::TokenList(const TokenList& other)
       text_room_(other.text_size_),
       spans_(other.spans_),
       tail_(other.tail_),
-      scan_failed_(other.scan_failed_) {
+      scan_failed_(other.scan_failed_),
+      numbers_(other.numbers_) {
   std::copy_n(other.text_.get(), other.text_size_, text_.get());
+}
+
+void TokenList::ReadNumbers() {
+  const auto n = static_cast<std::size_t>(count());
+  try {
+    numbers_.resize(n);
+  } catch (const std::exception&) {
+    std::vector<long double>().swap(numbers_);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    numbers_[i] = TokenNumber((*this)[static_cast<std::int32_t>(i)]);
 }
 
 TokenList& TokenList::operator=(const TokenList& other) {
@@ -166,6 +179,7 @@ void TokenListBuilder::MakeEmpty(TokenList& tokens) {
   tokens.text_room_ = 0;
   std::vector<TokenList::Span>().swap(tokens.spans_);
   std::vector<TokenList::Span>().swap(tokens.tail_);
+  std::vector<long double>().swap(tokens.numbers_);
   tokens.spans_.push_back(TokenList::Span{0, 0});
 }
 
@@ -292,6 +306,7 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
   std::vector<Span>& tail = tokens.tail_;
   spans.clear();
   tail.clear();
+  tokens.numbers_.clear();
 
   const std::size_t n = path_data.size();
   const std::uint64_t max_tokens =

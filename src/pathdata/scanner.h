@@ -40,6 +40,16 @@ class TokenList {
   // True when the last scan ran out of memory (the list is then the single empty token).
   bool scan_failed() const { return scan_failed_; }
 
+  // The number the token at `index` stands for (TokenNumber of it), 0 <= index < count().
+  long double Number(std::int32_t index) const {
+    return numbers_.empty() ? TokenNumber((*this)[index])
+                            : numbers_[static_cast<std::size_t>(index)];
+  }
+  // Reads the number of every token once, for a list that is walked more than once; Number then
+  // only looks it up. A list that cannot get the room reads each number when asked, as before.
+  // A new scan forgets them.
+  void ReadNumbers();
+
  private:
   friend class TokenListBuilder;
   struct Span {
@@ -59,6 +69,8 @@ class TokenList {
   std::vector<Span> spans_;
   std::vector<Span> tail_;
   bool scan_failed_ = false;
+  // The tokens' numbers in their order once ReadNumbers has run; else empty.
+  std::vector<long double> numbers_;
 };
 
 // Splits `path_data` into `tokens`; `count` receives the number of tokens (at least 1).

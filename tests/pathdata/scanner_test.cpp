@@ -141,6 +141,40 @@ TEST(ScannerList, ANewCallDiscardsTheOldTokens) {
   EXPECT_EQ(ToVector(tokens), (std::vector<std::string>{"H", "7"}));
 }
 
+// Numbers read once stand for their tokens exactly as the tokens do, go with a copy of the
+// list, and are forgotten by the next scan into it.
+TEST(ScannerList, NumbersReadOnceAreTheTokensOwnUntilTheNextScan) {
+  TokenList tokens;
+  std::int32_t count = 0;
+  SVG_GetPathTokens("M 1.5 -2 L &O17 1E3, .1 z", tokens, count);
+  ASSERT_EQ(count, 8);
+  std::vector<long double> each;
+  for (std::int32_t i = 0; i < count; ++i) each.push_back(TokenNumber(tokens[i]));
+  for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(tokens.Number(i), each[i]) << i;
+  tokens.ReadNumbers();
+  const TokenList copy = tokens;
+  for (std::int32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(tokens.Number(i), each[i]) << i;
+    EXPECT_EQ(copy.Number(i), each[i]) << i;
+  }
+  EXPECT_EQ(tokens.Number(4), 15.0L);
+  EXPECT_EQ(tokens.Number(6), 0.1L);
+
+  SVG_GetPathTokens("7 8 h", tokens, count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(tokens.Number(0), 7.0L);
+  EXPECT_EQ(tokens.Number(1), 8.0L);
+  tokens.ReadNumbers();
+  {
+    RecordingScope scope;
+    GetPathTokensWithin("12345", tokens, count, {4, 100});  // too long a text: the empty list
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(tokens.Number(0), 0.0L);
+  }
+  SVG_GetPathTokens("v 4", tokens, count);
+  EXPECT_EQ(tokens.Number(1), 4.0L);
+}
+
 TEST(ScannerList, LongInputsAreScannedInOnePass) {
   // 4 MB of commands, then a run of four million blanks (999999 empty tokens).
   const std::string unit = "m10,20l30 40z\t";
