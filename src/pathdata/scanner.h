@@ -46,8 +46,8 @@ class TokenList {
                             : numbers_[static_cast<std::size_t>(index)];
   }
   // Reads the number of every token once, for a list that is walked more than once; Number then
-  // only looks it up. A list that cannot get the room reads each number when asked, as before.
-  // A new scan forgets them.
+  // only looks it up. A list that cannot get the room for them reads each number when asked. A
+  // new scan forgets them.
   void ReadNumbers();
 
  private:
