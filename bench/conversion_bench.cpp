@@ -13,20 +13,9 @@
 namespace pathinc::bench {
 namespace {
 
-// 1,000 icons as bench/run_e2e.sh makes them (24 units, 100 to 1,500 bytes of path data).
+// 1,000 icons as bench/run_e2e.sh makes them.
 const std::vector<std::string>& Icons() {
-  static const std::vector<std::string> icons = [] {
-    constexpr std::uint64_t kSeed = 20261215;
-    Random sizes(kSeed);
-    std::vector<std::string> made;
-    for (std::uint64_t i = 0; i < 1000; ++i) {
-      PathWriter writer(kSeed * 1000003u + i, 24.0);
-      std::string data;
-      writer.Fill(data, 100 + sizes.Below(1400));
-      made.push_back(std::move(data));
-    }
-    return made;
-  }();
+  static const std::vector<std::string> icons = MakeIcons(1000, 20261215);
   return icons;
 }
 

@@ -20,12 +20,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "d2d/d2d_helper.h"
+#include "path_gen.h"
 #include "pathdata/command_walk.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
-#include "path_gen.h"
 
 namespace {
 
@@ -164,12 +165,9 @@ int main(int argc, char** argv) {
     return WriteFile(where, data) ? 0 : 1;
   }
   if (mode == "icons") {
-    pathinc::bench::Random sizes(seed);
+    std::vector<std::string> icons = pathinc::bench::MakeIcons(amount, seed);
     for (std::uint64_t i = 0; i < amount; ++i) {
-      // Icons of 24 units, 100 to 1500 bytes of path data each.
-      pathinc::bench::PathWriter writer(seed * 1000003u + i, 24.0);
-      std::string data;
-      writer.Fill(data, 100 + sizes.Below(1400));
+      std::string& data = icons[i];
       data += "\r\n";
       char name[32];
       std::snprintf(name, sizeof name, "/icon%05llu.txt", static_cast<unsigned long long>(i));

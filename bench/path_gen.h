@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pathinc::bench {
 
@@ -167,6 +169,20 @@ inline std::string MakePathData(std::size_t target_bytes, std::uint64_t seed) {
   std::string out;
   PathWriter(seed).Fill(out, target_bytes);
   return out;
+}
+
+// `count` icons of 24 units with 100 to 1,500 bytes of path data each, as run_e2e.sh makes its
+// icon files (each file holds one of them and a line end).
+inline std::vector<std::string> MakeIcons(std::uint64_t count, std::uint64_t seed) {
+  Random sizes(seed);
+  std::vector<std::string> icons;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    PathWriter writer(seed * 1000003u + i, 24.0);
+    std::string data;
+    writer.Fill(data, 100 + sizes.Below(1400));
+    icons.push_back(std::move(data));
+  }
+  return icons;
 }
 
 }  // namespace pathinc::bench
