@@ -85,13 +85,6 @@ void AppendTabs(std::string& text, std::int32_t count) {
   }
 }
 
-void AppendCoordinate(std::string& text, std::string_view name, std::string_view member,
-                      float value, std::string_view factor) {
-  char digits[kMaxNumberText];
-  const std::string_view number = NumberText(value, digits);
-  AppendPieces(text, "\t"sv, name, member, number, factor);
-}
-
 }  // namespace
 
 void SVG_AddLine(std::string& text, std::string_view line, const std::int32_t& indent) {
@@ -117,8 +110,37 @@ void SVG_AddText(std::string& text, std::string_view made) {
 void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_view name) {
   NameTag tag("SVG_ADDP");
   if (name.empty()) name = "pa";
-  AppendCoordinate(text, name, ".x = center.x + ", point.x, " * fSize.width\r\n");
-  AppendCoordinate(text, name, ".y = center.y + ", point.y, " * fSize.height\r\n");
+  constexpr std::string_view kX = ".x = center.x + ";
+  constexpr std::string_view kWidth = " * fSize.width\r\n";
+  constexpr std::string_view kY = ".y = center.y + ";
+  constexpr std::string_view kHeight = " * fSize.height\r\n";
+  constexpr std::size_t kMostName = 32;
+  constexpr std::size_t kRoom =
+      2 * (1 + kMostName + kMaxNumberText) + kX.size() + kWidth.size() + kY.size() + kHeight.size();
+  if (name.size() <= kMostName && kRoom <= text.capacity() - text.size()) {
+    // Both lines in one append, the numbers written in place: copying a number in words right
+    // after it was written byte by byte stalls until those bytes are stored. The text has room
+    // for the longest such lines, so nothing can fail.
+    char lines[kRoom];
+    char* end = lines;
+    const auto line = [&](std::string_view member, float value, std::string_view factor) {
+      *end++ = '\t';
+      CopyPiece(end, name.data(), name.size());
+      end += name.size();
+      std::memcpy(end, member.data(), member.size());
+      end += member.size();
+      end += std::min(SingleToChars(value, end), kMaxNumberText);
+      std::memcpy(end, factor.data(), factor.size());
+      end += factor.size();
+    };
+    line(kX, point.x, kWidth);
+    line(kY, point.y, kHeight);
+    text.append(lines, static_cast<std::size_t>(end - lines));
+    return;
+  }
+  char digits[kMaxNumberText];
+  AppendPieces(text, "\t"sv, name, kX, NumberText(point.x, digits), kWidth);
+  AppendPieces(text, "\t"sv, name, kY, NumberText(point.y, digits), kHeight);
 }
 
 void SVG_AddValue(std::string& text, float value, std::string_view name) {

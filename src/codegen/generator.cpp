@@ -3,6 +3,7 @@
 #include "codegen/identifiers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,55 @@ constexpr std::int32_t kNoTabs = 0;
 void AddEmptyLine(std::string& text) {
   SVG_AddLine(text, "", kNoTabs);
 }
+
+// A run of statement lines that never changes, made when the program is compiled: each line
+// as SVG_AddLine adds it ("\t", the line, "\r\n"), an empty one as AddEmptyLine adds it.
+template <std::size_t... N>
+struct FixedLines {
+  std::array<std::string_view, sizeof...(N)> lines;
+  std::array<char, ((N == 1 ? 2 : N + 2) + ...)> made;
+};
+
+template <std::size_t... N>
+consteval FixedLines<N...> MakeFixedLines(const char (&... lines)[N]) {
+  FixedLines<N...> fixed{{std::string_view(lines, N - 1)...}, {}};
+  std::size_t at = 0;
+  for (const std::string_view line : fixed.lines) {
+    if (!line.empty()) fixed.made[at++] = '\t';
+    for (const char c : line) fixed.made[at++] = c;
+    fixed.made[at++] = '\r';
+    fixed.made[at++] = '\n';
+  }
+  return fixed;
+}
+
+// Adds the lines as one piece when the text has room for them all; otherwise one by one, so
+// that a line the text cannot take is reported as always.
+template <std::size_t... N>
+void AddFixedLines(std::string& text, const FixedLines<N...>& fixed) {
+  if (fixed.made.size() <= text.capacity() - text.size()) {
+    text.append(fixed.made.data(), fixed.made.size());
+    return;
+  }
+  for (const std::string_view line : fixed.lines) {
+    if (line.empty()) {
+      AddEmptyLine(text);
+    } else {
+      SVG_AddLine(text, line);
+    }
+  }
+}
+
+constexpr auto kBeginFigureLines =
+    MakeFixedLines("If isHollow Then", "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW", "Else",
+                   "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED", "End If", "");
+constexpr auto kEndFigureLines = MakeFixedLines("sink.EndFigure( %D2D1_FIGURE_END_CLOSED )");
+constexpr auto kEndFigureBeforeMoveLines =
+    MakeFixedLines("sink.EndFigure( %D2D1_FIGURE_END_CLOSED )", "");
+constexpr auto kAddLineLines = MakeFixedLines("sink.AddLine pa", "");
+constexpr auto kAddBezierLines = MakeFixedLines("sink.AddBezier bez", "");
+constexpr auto kAddQuadraticBezierLines = MakeFixedLines("sink.AddQuadraticBezier qbez", "");
+constexpr auto kAddArcLines = MakeFixedLines("sink.AddArc darc", "");
 
 void AddHead(std::string& text, std::string_view name) {
   SVG_AddLine(text, "#Include This Once", kNoTabs);
@@ -296,38 +346,33 @@ std::string IdentifierFor(std::string_view figure_name) {
 
 void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
   SVG_AddPoint(text_, p, "");
-  SVG_AddLine(text_, "If isHollow Then");
-  SVG_AddLine(text_, "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW");
-  SVG_AddLine(text_, "Else");
-  SVG_AddLine(text_, "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED");
-  SVG_AddLine(text_, "End If");
-  AddEmptyLine(text_);
+  AddFixedLines(text_, kBeginFigureLines);
 }
 
 void TextConsumer::EndFigure(FigureEnd why) {
-  SVG_AddLine(text_, "sink.EndFigure( %D2D1_FIGURE_END_CLOSED )");
-  if (why == FigureEnd::kBeforeMove) AddEmptyLine(text_);
+  if (why == FigureEnd::kBeforeMove) {
+    AddFixedLines(text_, kEndFigureBeforeMoveLines);
+  } else {
+    AddFixedLines(text_, kEndFigureLines);
+  }
 }
 
 void TextConsumer::AddLine(const D2D1_POINT_2F& p) {
   SVG_AddPoint(text_, p, "");
-  SVG_AddLine(text_, "sink.AddLine pa");
-  AddEmptyLine(text_);
+  AddFixedLines(text_, kAddLineLines);
 }
 
 void TextConsumer::AddBezier(const D2D1_BEZIER_SEGMENT& b) {
   SVG_AddPoint(text_, b.point1, "bez.point1");
   SVG_AddPoint(text_, b.point2, "bez.point2");
   SVG_AddPoint(text_, b.point3, "bez.point3");
-  SVG_AddLine(text_, "sink.AddBezier bez");
-  AddEmptyLine(text_);
+  AddFixedLines(text_, kAddBezierLines);
 }
 
 void TextConsumer::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
   SVG_AddPoint(text_, q.point1, "qbez.point1");
   SVG_AddPoint(text_, q.point2, "qbez.point2");
-  SVG_AddLine(text_, "sink.AddQuadraticBezier qbez");
-  AddEmptyLine(text_);
+  AddFixedLines(text_, kAddQuadraticBezierLines);
 }
 
 void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
@@ -341,8 +386,7 @@ void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
                          ? "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"
                          : "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_CLOCKWISE");
   SVG_AddPoint(text_, a.point, "darc.point");
-  SVG_AddLine(text_, "sink.AddArc darc");
-  AddEmptyLine(text_);
+  AddFixedLines(text_, kAddArcLines);
 }
 
 GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisation,

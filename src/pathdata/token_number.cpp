@@ -2,8 +2,10 @@
 // See token_number.h for the forms it reads.
 #include "pathdata/token_number.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/powers_of_ten.h"
@@ -102,11 +104,88 @@ void ParseLongMantissa(const unsigned char*& p, const unsigned char* end, std::u
   }
 }
 
+// Short tokens read a word at a time. Most numbers of path data are a sign and at most eight
+// bytes of digits with at most one point; those bytes are taken as one little-endian word.
+
+// The n bytes at p (1 to 8) as the low bytes of a word, p[0] the lowest; reads no byte past
+// p + n.
+std::uint64_t LoadShort(const unsigned char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | (std::uint64_t{high} << (8 * (n - 4)));  // the bytes both hold are the same
+  }
+  return std::uint64_t{p[0]} | (std::uint64_t{p[n >> 1]} << (8 * (n >> 1))) |
+         (std::uint64_t{p[n - 1]} << (8 * (n - 1)));
+}
+
+// Eight digit characters, the first in the lowest byte, as a whole number: pairs, then fours,
+// then the eight, each step a multiply-add of neighbouring lanes.
+std::uint32_t EightDigits(std::uint64_t w) {
+  w -= 0x3030303030303030u;
+  w = (w * 10) + (w >> 8);
+  w = (((w & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((w >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+      32;
+  return static_cast<std::uint32_t>(w);
+}
+
+// When the n bytes at p (1 to 8) are digits with at most one point and at least one digit: their
+// digits as a whole number and the count of digits after the point. The same values as the
+// digit-by-digit reading below, which takes every other form.
+bool ShortDecimal(const unsigned char* p, std::size_t n, std::uint64_t& whole, int& after_point) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t w = LoadShort(p, n);
+  const std::uint64_t in = n == 8 ? kHighs : (kHighs & ((std::uint64_t{1} << (8 * n)) - 1));
+  // The high bit of each byte from '0' to '9' (below 0x80, at least 0x30, below 0x3A).
+  const std::uint64_t low7 = w & kLow7;
+  const std::uint64_t digit =
+      (low7 + 0x5050505050505050u) & ~(low7 + 0x4646464646464646u) & ~w & in;
+  // The high bit of each byte that is '.'.
+  const std::uint64_t x = w ^ 0x2E2E2E2E2E2E2E2Eu;
+  const std::uint64_t point = ~(((x & kLow7) + kLow7) | x | kLow7) & in;
+  if ((digit | point) != in || digit == 0 || (point & (point - 1)) != 0) return false;
+  std::uint64_t chars = w;
+  std::size_t count = n;
+  after_point = 0;
+  if (point != 0) {
+    const int at = std::countr_zero(point) >> 3;  // the point's byte
+    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+    chars = (w & below) | ((w >> 8) & ~below);
+    count = n - 1;
+    after_point = static_cast<int>(count) - at;
+  }
+  // Leading '0's make eight digits of them.
+  const int pad = static_cast<int>(8 - count);
+  const std::uint64_t zeros = pad == 0 ? 0 : (0x3030303030303030u >> (8 * (8 - pad)));
+  chars = pad == 8 ? zeros : ((chars << (8 * pad)) | zeros);
+  whole = EightDigits(chars);
+  return true;
+}
+
 }  // namespace
 
 long double TokenNumber(std::string_view token) {
   const auto* p = reinterpret_cast<const unsigned char*>(token.data());
   const auto* const end = p + token.size();
+  if (p != end) {
+    const bool signed_token = *p == '-' || *p == '+';
+    const auto rest = static_cast<std::size_t>(end - p) - (signed_token ? 1 : 0);
+    std::uint64_t whole = 0;
+    int after_point = 0;
+    if (rest != 0 && rest <= 8 &&
+        ShortDecimal(p + (signed_token ? 1 : 0), rest, whole, after_point)) {
+      const bool negative = *p == '-';
+      if (whole == 0) return negative ? -0.0L : 0.0L;
+      const long double value = after_point == 0
+                                    ? static_cast<long double>(whole)
+                                    : static_cast<long double>(whole) / kPowersOfTen[after_point];
+      return negative ? -value : value;
+    }
+  }
   while (p != end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   if (p == end) return 0.0L;
   if (*p == '&') {

@@ -81,6 +81,7 @@ TEST(EmittersTest, LinesAreTheSameWhateverRoomTheTextHas) {
   const auto emit = [](std::string& text, float v) {
     SVG_AddPoint(text, {v, -v}, "");
     SVG_AddPoint(text, {v, v}, "qbez.point1");
+    SVG_AddPoint(text, {-v, v}, "a.name.longer.than.the.most.taken.at.once");
     SVG_AddValue(text, v, "darc.rotationAngle");
     SVG_AddValue(text, v, "darc.size.width", "fSize.width");
     SVG_AddLine(text, "sink.EndFigure", 1);
@@ -103,6 +104,16 @@ TEST(EmittersTest, LinesAreTheSameWhateverRoomTheTextHas) {
     tight.assign(tight.capacity() - line.size(), '.');
     SVG_AddValue(tight, v, "w");
     EXPECT_EQ(tight, std::string(tight.size() - line.size(), '.') + line) << v;
+
+    // The same for a point: room for its two lines, but not for the widest two.
+    std::string point_lines;
+    SVG_AddPoint(point_lines, {v, -v}, "");
+    std::string tight_point;
+    tight_point.reserve(point_lines.size());
+    tight_point.assign(tight_point.capacity() - point_lines.size(), '.');
+    const std::size_t dots = tight_point.size();
+    SVG_AddPoint(tight_point, {v, -v}, "");
+    EXPECT_EQ(tight_point, std::string(dots, '.') + point_lines) << v;
   }
   std::string text;
   text.reserve(256);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "support/golden.h"
 #include "support/recording_d2d.h"
 #include "support/scripted_reporter.h"
@@ -237,6 +242,43 @@ TEST(GeneratorTest, TextReplaysTheBuildersSinkCalls) {
       built.calls.pop_back();
       EXPECT_EQ(testing::ReadBackSinkCalls(text), built.calls) << path << " scale " << n[0];
     }
+  }
+}
+
+// Each statement goes into a text with room for all of it in one step, and line by line into a
+// full one; the bytes must not depend on which.
+TEST(GeneratorTest, StatementsAreTheSameWhateverRoomTheTextHas) {
+  const D2D1_POINT_2F p{-0.5f, 0.25f};
+  const D2D1_BEZIER_SEGMENT bez{{0.125f, -0.5f}, {1e-7f, 3.4028235e38f}, {-1.4e-45f, 0.5f}};
+  const D2D1_QUADRATIC_BEZIER_SEGMENT qbez{{0.375f, 0.0f}, {-0.0f, 0.4f}};
+  const D2D1_ARC_SEGMENT arc{{0.5f, -0.25f},
+                             {0.125f, 0.125f},
+                             -30.0f,
+                             D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE,
+                             D2D1_ARC_SIZE_LARGE};
+  const std::function<void(TextConsumer&)> statements[] = {
+      [&](TextConsumer& c) { c.BeginFigure(p); },
+      [&](TextConsumer& c) { c.AddLine(p); },
+      [&](TextConsumer& c) { c.AddBezier(bez); },
+      [&](TextConsumer& c) { c.AddQuadraticBezier(qbez); },
+      [&](TextConsumer& c) { c.AddArc(arc); },
+      [&](TextConsumer& c) { c.EndFigure(FigureEnd::kBeforeMove); },
+      [&](TextConsumer& c) { c.EndFigure(FigureEnd::kClose); },
+  };
+  for (std::size_t i = 0; i < std::size(statements); ++i) {
+    std::string roomy;
+    roomy.reserve(4096);
+    TextConsumer roomy_consumer(roomy);
+    statements[i](roomy_consumer);
+
+    std::string full;  // not one byte of room: every line grows it
+    full.assign(full.capacity(), '.');
+    const std::size_t kept = full.size();
+    TextConsumer full_consumer(full);
+    statements[i](full_consumer);
+    EXPECT_EQ(full.substr(0, kept), std::string(kept, '.'));
+    EXPECT_EQ(full.substr(kept), roomy) << "statement " << i;
+    EXPECT_FALSE(roomy.empty());
   }
 }
 

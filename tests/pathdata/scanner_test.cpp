@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -340,7 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Octal66Bits", "&O7777777777777777777777", 0.0L},
         NumberCase{"Binary64Ones", Repeated("&B", 64, '1'), -1.0L},
         NumberCase{"Binary65Ones", Repeated("&B", 65, '1'), 0.0L},
-        NumberCase{"BinaryLeadingZerosDoNotCount", Repeated("&B0", 64, '1'), -1.0L}),
+        NumberCase{"BinaryLeadingZerosDoNotCount", Repeated("&B0", 64, '1'), -1.0L},
+        // Short numbers, read a word at a time: up to eight bytes after the sign.
+        NumberCase{"EightDigits", "12345678", 12345678.0L},
+        NumberCase{"EightBytesWithPoint", "-1234.567", -1234.567L},
+        NumberCase{"PointFirstSevenDigits", "+.1234567", 0.1234567L},
+        NumberCase{"PointLast", "1234567.", 1234567.0L},
+        NumberCase{"EightZeros", "-00000000", -0.0L},
+        NumberCase{"LeadingZerosAfterPoint", "0.000001", 0.000001L},
+        NumberCase{"NineDigits", "123456789", 123456789.0L},
+        NumberCase{"TwoPointsInEightBytes", "1.2.3", 1.2L}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST(TokenNumberPowers, LargePowersAreCorrectlyRounded) {
@@ -368,6 +378,43 @@ TEST(TokenNumberPowers, ExactPowersGiveCorrectlyRoundedValues) {
     c_form[c_form.find_first_of("ED")] = 'e';
     EXPECT_EQ(TokenNumber(token), std::strtold(c_form.c_str(), nullptr)) << token;
   }
+}
+
+// A leading blank takes a token past the word-at-a-time reading of short numbers, to the byte
+// by byte one: both must give the same value, bit for bit. Every token of up to five bytes of
+// digits, points and signs, and random ones of six to ten.
+TEST(TokenNumberShort, SameValueWithALeadingBlank) {
+  const std::string_view alphabet = "0123456789.-+";
+  const auto same = [](const std::string& token) {
+    const long double word = TokenNumber(token);
+    const long double bytes = TokenNumber(" " + token);
+    return std::memcmp(&word, &bytes, 10) == 0;
+  };
+  std::string token;
+  std::vector<std::size_t> at;
+  std::size_t differ = 0;
+  for (std::size_t length = 1; length <= 5; ++length) {
+    at.assign(length, 0);
+    for (;;) {
+      token.clear();
+      for (const std::size_t i : at) token += alphabet[i];
+      if (!same(token) && differ++ < 5) ADD_FAILURE() << "token \"" << token << "\"";
+      std::size_t k = length;
+      while (k > 0 && ++at[k - 1] == alphabet.size()) at[--k] = 0;
+      if (k == 0) break;
+    }
+  }
+  std::mt19937 random(20261214);
+  for (int n = 0; n < 200000; ++n) {
+    token.clear();
+    const int length = 6 + static_cast<int>(random() % 5);
+    for (int i = 0; i < length; ++i) {
+      const unsigned r = random() % 100;
+      token += r < 85 ? static_cast<char>('0' + r % 10) : r < 95 ? '.' : r < 98 ? '-' : '+';
+    }
+    if (!same(token) && differ++ < 5) ADD_FAILURE() << "token \"" << token << "\"";
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(TokenNumberPowers, SmallestValuesStayNonZero) {
