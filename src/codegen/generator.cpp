@@ -67,8 +67,6 @@ constexpr auto kBeginFigureLines =
     MakeFixedLines("If isHollow Then", "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW", "Else",
                    "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED", "End If", "");
 constexpr auto kEndFigureLines = MakeFixedLines("sink.EndFigure( %D2D1_FIGURE_END_CLOSED )");
-constexpr auto kEndFigureBeforeMoveLines =
-    MakeFixedLines("sink.EndFigure( %D2D1_FIGURE_END_CLOSED )", "");
 constexpr auto kAddLineLines = MakeFixedLines("sink.AddLine pa", "");
 constexpr auto kAddBezierLines = MakeFixedLines("sink.AddBezier bez", "");
 constexpr auto kAddQuadraticBezierLines = MakeFixedLines("sink.AddQuadraticBezier qbez", "");
@@ -350,11 +348,8 @@ void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
 }
 
 void TextConsumer::EndFigure(FigureEnd why) {
-  if (why == FigureEnd::kBeforeMove) {
-    AddFixedLines(text_, kEndFigureBeforeMoveLines);
-  } else {
-    AddFixedLines(text_, kEndFigureLines);
-  }
+  AddFixedLines(text_, kEndFigureLines);
+  if (why == FigureEnd::kBeforeMove) AddEmptyLine(text_);
 }
 
 void TextConsumer::AddLine(const D2D1_POINT_2F& p) {

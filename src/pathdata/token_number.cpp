@@ -158,10 +158,10 @@ bool ShortDecimal(const unsigned char* p, std::size_t n, std::uint64_t& whole, i
     count = n - 1;
     after_point = static_cast<int>(count) - at;
   }
-  // Leading '0's make eight digits of them.
+  // Leading '0's make eight digits of them (there is at least one digit, so at most seven).
   const int pad = static_cast<int>(8 - count);
   const std::uint64_t zeros = pad == 0 ? 0 : (0x3030303030303030u >> (8 * (8 - pad)));
-  chars = pad == 8 ? zeros : ((chars << (8 * pad)) | zeros);
+  chars = (chars << (8 * pad)) | zeros;
   whole = EightDigits(chars);
   return true;
 }
@@ -171,21 +171,6 @@ bool ShortDecimal(const unsigned char* p, std::size_t n, std::uint64_t& whole, i
 long double TokenNumber(std::string_view token) {
   const auto* p = reinterpret_cast<const unsigned char*>(token.data());
   const auto* const end = p + token.size();
-  if (p != end) {
-    const bool signed_token = *p == '-' || *p == '+';
-    const auto rest = static_cast<std::size_t>(end - p) - (signed_token ? 1 : 0);
-    std::uint64_t whole = 0;
-    int after_point = 0;
-    if (rest != 0 && rest <= 8 &&
-        ShortDecimal(p + (signed_token ? 1 : 0), rest, whole, after_point)) {
-      const bool negative = *p == '-';
-      if (whole == 0) return negative ? -0.0L : 0.0L;
-      const long double value = after_point == 0
-                                    ? static_cast<long double>(whole)
-                                    : static_cast<long double>(whole) / kPowersOfTen[after_point];
-      return negative ? -value : value;
-    }
-  }
   while (p != end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   if (p == end) return 0.0L;
   if (*p == '&') {
@@ -206,7 +191,14 @@ long double TokenNumber(std::string_view token) {
   std::uint64_t whole = 0;
   std::int64_t shift = 0;
   bool any_digit = false;
-  if (end - p <= kKeptDigits) {
+  const auto rest = static_cast<std::size_t>(end - p);
+  int after_point = 0;
+  if (rest != 0 && rest <= 8 && ShortDecimal(p, rest, whole, after_point)) {
+    // The rest of the token is the mantissa, read as one word.
+    shift = -after_point;
+    any_digit = true;
+    p = end;
+  } else if (rest <= kKeptDigits) {
     // Too short to hold more digits than are kept: every digit counts (leading zeros add
     // nothing to the whole number), and each one after the point moves it.
     const unsigned char* const first = p;

@@ -380,14 +380,15 @@ TEST(TokenNumberPowers, ExactPowersGiveCorrectlyRoundedValues) {
   }
 }
 
-// A leading blank takes a token past the word-at-a-time reading of short numbers, to the byte
-// by byte one: both must give the same value, bit for bit. Every token of up to five bytes of
-// digits, points and signs, and random ones of six to ten.
-TEST(TokenNumberShort, SameValueWithALeadingBlank) {
+// An exponent letter without digits adds nothing to a number, and takes a token past the
+// word-at-a-time reading of short numbers, to the byte by byte one: both must give the same
+// value, bit for bit. Every token of up to five bytes of digits, points and signs, and random
+// ones of six to ten.
+TEST(TokenNumberShort, SameValueWithABareExponentLetter) {
   const std::string_view alphabet = "0123456789.-+";
   const auto same = [](const std::string& token) {
     const long double word = TokenNumber(token);
-    const long double bytes = TokenNumber(" " + token);
+    const long double bytes = TokenNumber(token + "E");
     return std::memcmp(&word, &bytes, 10) == 0;
   };
   std::string token;
