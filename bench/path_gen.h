@@ -87,13 +87,19 @@ class PathWriter {
           Point(out);
           Point(out);
           break;
-        default:  // 'A': radius, rotation, large-arc flag, sweep flag, end point
-          Number(out, 1 + random_.Below(extent_ / 2), random_.Below(3), false);
+        default: {  // 'A': radius, rotation, large-arc flag, sweep flag, end point
+          // One draw a statement: the order in which a call's arguments are evaluated is the
+          // compiler's, and a seed must give the same paths whatever the compiler. This order
+          // is the one the figures of bench/README.md were made with.
+          const std::uint32_t decimals = random_.Below(3);
+          const std::uint32_t radius = 1 + random_.Below(extent_ / 2);
+          Number(out, radius, decimals, false);
           Number(out, random_.Below(360), 0, false);
           Flag(out);
           Flag(out);
           Point(out);
           break;
+        }
       }
     }
   }
@@ -112,7 +118,11 @@ class PathWriter {
   }
 
   void Coordinate(std::string& out) {
-    Number(out, random_.Below(extent_), random_.Below(4), random_.Chance(15));
+    // One draw a statement, for the reason given at the arc's radius.
+    const bool negative = random_.Chance(15);
+    const std::uint32_t decimals = random_.Below(4);
+    const std::uint32_t whole = random_.Below(extent_);
+    Number(out, whole, decimals, negative);
   }
 
   void Flag(std::string& out) {
