@@ -65,7 +65,7 @@ void BM_ConvertIconFiles(benchmark::State& state) {
   std::vector<std::string> figures;
   std::vector<std::string> file_names;
   for (std::size_t i = 0; i < icons.size(); ++i) {
-    figures.push_back("icon" + std::to_string(100000 + i).substr(1));
+    figures.push_back(IconFigure(i));
     file_names.push_back(figures.back() + ".txt");
   }
   Converter converter;

@@ -169,9 +169,7 @@ int main(int argc, char** argv) {
     for (std::uint64_t i = 0; i < amount; ++i) {
       std::string& data = icons[i];
       data += "\r\n";
-      char name[32];
-      std::snprintf(name, sizeof name, "/icon%05llu.txt", static_cast<unsigned long long>(i));
-      if (!WriteFile(where + name, data)) return 1;
+      if (!WriteFile(where + "/" + pathinc::bench::IconFigure(i) + ".txt", data)) return 1;
     }
     return 0;
   }

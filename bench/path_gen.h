@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,13 @@ inline std::vector<std::string> MakeIcons(std::uint64_t count, std::uint64_t see
     icons.push_back(std::move(data));
   }
   return icons;
+}
+
+// The figure name of the icon at `index`: its file is this name and ".txt".
+inline std::string IconFigure(std::uint64_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "icon%05llu", static_cast<unsigned long long>(index));
+  return name;
 }
 
 }  // namespace pathinc::bench
