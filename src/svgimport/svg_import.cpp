@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -134,12 +135,55 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
   // 512 lines, fewer for very large drawings so that the work stays near 5e7 edge tests.
   const int rows = static_cast<int>(
       std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
+  std::vector<double> line_y(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+  // The lines' heights never decrease, so the lines an edge crosses (from its lower end, up to
+  // but not including its upper end) are one run of them: each edge is tested only on its run.
+  // An edge joins the active list on its first line and leaves it after its last; the list is
+  // kept in the order of the edges, so that every line's crossings come in the same order as
+  // from a test of all the edges.
+  const bool lines_ordered =
+      std::none_of(line_y.begin(), line_y.end(), [](double y) { return std::isnan(y); });
+  std::vector<std::size_t> first_line(edges.size()), end_line(edges.size());
+  std::vector<std::size_t> starting(static_cast<std::size_t>(rows) + 1);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const double lo = std::min(edges[i].a.y, edges[i].b.y);
+    const double hi = std::max(edges[i].a.y, edges[i].b.y);
+    if (!lines_ordered) {  // a drawing too large for doubles: every edge on every line
+      first_line[i] = 0;
+      end_line[i] = static_cast<std::size_t>(rows);
+    } else if (std::isnan(lo) || std::isnan(hi)) {
+      first_line[i] = end_line[i] = 0;  // crosses no line
+    } else {
+      first_line[i] = static_cast<std::size_t>(std::lower_bound(line_y.begin(), line_y.end(), lo) -
+                                               line_y.begin());
+      end_line[i] = static_cast<std::size_t>(std::lower_bound(line_y.begin(), line_y.end(), hi) -
+                                             line_y.begin());
+    }
+    if (first_line[i] < end_line[i]) ++starting[first_line[i] + 1];
+  }
+  for (std::size_t r = 1; r <= static_cast<std::size_t>(rows); ++r) starting[r] += starting[r - 1];
+  std::vector<std::size_t> by_first_line(starting.back());
+  {
+    std::vector<std::size_t> next(starting.begin(), starting.end() - 1);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (first_line[i] < end_line[i]) by_first_line[next[first_line[i]]++] = i;
+    }
+  }
+  std::vector<std::size_t> active, merged;
   std::vector<Crossing> crossings;
   std::vector<int> winding(filled.size());
   for (int r = 0; r < rows; ++r) {
-    const double y = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+    const double y = line_y[r];
+    const auto line = static_cast<std::size_t>(r);
+    std::erase_if(active, [&](std::size_t i) { return end_line[i] <= line; });
+    merged.clear();
+    std::merge(active.begin(), active.end(), by_first_line.begin() + starting[line],
+               by_first_line.begin() + starting[line + 1], std::back_inserter(merged));
+    active.swap(merged);
     crossings.clear();
-    for (const Edge& e : edges) {
+    for (const std::size_t i : active) {
+      const Edge& e = edges[i];
       const bool down = e.a.y <= y && y < e.b.y;
       const bool up = e.b.y <= y && y < e.a.y;
       if (!down && !up) continue;

@@ -126,6 +126,25 @@ const RuleCase kRules[] = {
      false},
     {"two circles, the ring of bootstrap's icons",
      R"x(<path d="M8 15A7 7 0 1 1 8 1a7 7 0 0 1 0 14m0 1A8 8 0 1 0 8 0a8 8 0 0 0 0 16"/>)x", false},
+    // Elements that begin and end at different heights: each must be looked at on every line
+    // it crosses and on no other.
+    {"an overlap below an element that has ended",
+     R"x(<rect width="4" height="2"/><rect y="5" width="10" height="5"/>
+         <rect x="5" y="8" width="10" height="2"/>)x", true},
+    {"the same elements side by side",
+     R"x(<rect width="4" height="2"/><rect y="5" width="10" height="5"/>
+         <rect x="12" y="8" width="3" height="2"/>)x", false},
+    // 1000 high: 512 lines at (r + 0.5) * 1.953125; a band 2 high at either end crosses one.
+    {"an overlap on the lowest line only",
+     R"x(<rect width="10" height="1000"/><rect x="5" y="998" width="10" height="2"/>)x", true},
+    {"an overlap on the highest line only",
+     R"x(<rect width="10" height="1000"/><rect x="5" width="10" height="2"/>)x", true},
+    {"an overlap on one line only, where an element begins exactly",
+     R"x(<rect width="10" height="1000"/><rect x="5" y="997.0703125" width="10" height="0.9"/>)x",
+     true},
+    {"an element that ends exactly on a line and one that begins there",
+     R"x(<rect width="10" height="2.9296875"/><rect x="5" y="2.9296875" width="10" height="997.0703125"/>)x",
+     false},
 };
 
 TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
@@ -133,6 +152,22 @@ TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
     const auto r = ImportSvgText(Svg(c.body), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
     EXPECT_EQ(HasWarning(r, "even-odd"), c.differs) << c.name;
+  }
+}
+
+// The warning points at the element whose edge the difference is found after: the second of
+// two overlapping elements, on its own line, whichever element the drawing begins with.
+TEST(FillRule, WarningPointsAtTheOverlappingElement) {
+  const auto r = ImportSvgText(Svg(R"x(<rect y="90" width="10" height="10"/>
+<rect y="20" width="50" height="50"/>
+<rect x="5" y="40" width="50" height="50"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(HasWarning(r, "even-odd"));
+  for (const auto& w : r.warnings) {
+    if (w.message.find("even-odd") != std::string::npos) {
+      EXPECT_EQ(w.line, 3);
+    }
   }
 }
 
