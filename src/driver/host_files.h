@@ -37,6 +37,8 @@ class InputSearch {
 // writing (files named ".pathinc-tmp.*" in the output folder that no running program holds):
 // removed. Nothing is reported.
 void RemoveStrayOutputTemporaries();
+// The same in the input folder, where the SVG import writes.
+void RemoveStrayInputTemporaries();
 
 // The driver's data file. At most one is open at a time.
 class DataFile {

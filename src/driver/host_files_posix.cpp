@@ -345,13 +345,15 @@ void DataFile::Finish(bool keep) {
   if (refusal != 0) RaiseForErrno(refusal, FileAccess::kCreate);
 }
 
-void RemoveStrayOutputTemporaries() {
-  DIR* dir = ::opendir(kOutputFolder);
+namespace {
+
+void RemoveStrayTemporaries(const char* folder) {
+  DIR* dir = ::opendir(folder);
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) continue;
-    const std::string path = std::string(kOutputFolder) + '/' + std::string(name);
+    const std::string path = std::string(folder) + '/' + std::string(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     // A temporary that its writer still holds is locked; one left by a killed run is not.
@@ -364,6 +366,16 @@ void RemoveStrayOutputTemporaries() {
     ::close(fd);
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+void RemoveStrayOutputTemporaries() {
+  RemoveStrayTemporaries(kOutputFolder);
+}
+
+void RemoveStrayInputTemporaries() {
+  RemoveStrayTemporaries(kInputFolder);
 }
 
 }  // namespace pathinc

@@ -242,17 +242,30 @@ void DataFile::Finish(bool keep) {
   if (refusal != ERROR_SUCCESS) RaiseRuntimeError(ErrorNumberForWindowsCode(refusal));
 }
 
-void RemoveStrayOutputTemporaries() {
-  const std::string pattern = std::string(kOutputFolder) + kTemporaryPrefix + "*";
+namespace {
+
+// `folder` ends in a separator.
+void RemoveStrayTemporaries(const char* folder) {
+  const std::string pattern = std::string(folder) + kTemporaryPrefix + "*";
   WIN32_FIND_DATAA entry{};
   HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     // A temporary that its writer still holds cannot be removed; one left behind can.
-    ::DeleteFileA((std::string(kOutputFolder) + entry.cFileName).c_str());
+    ::DeleteFileA((std::string(folder) + entry.cFileName).c_str());
   } while (::FindNextFileA(search, &entry));
   ::FindClose(search);
+}
+
+}  // namespace
+
+void RemoveStrayOutputTemporaries() {
+  RemoveStrayTemporaries(kOutputFolder);
+}
+
+void RemoveStrayInputTemporaries() {
+  RemoveStrayTemporaries("input\\");
 }
 
 }  // namespace pathinc

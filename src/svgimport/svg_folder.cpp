@@ -4,8 +4,11 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/host_files.h"
+#include "runtime/errors.h"
+#include "svgimport/import_ahead.h"
 
 namespace pathinc::svgimport {
 namespace {
@@ -30,12 +33,15 @@ ReadOutcome ReadWholeFile(const std::string& path, std::size_t limit, std::strin
   return in.bad() ? ReadOutcome::kFailed : ReadOutcome::kRead;
 }
 
+// Writes `bytes` as the file `path` through a temporary that takes its place only once it is
+// whole: a full disk or a killed run leaves the file as it was. False when anything failed.
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  ReportCapture refusals;  // the import says "cannot write" itself
+  DataFile file;
+  file.OpenForWriting(path);
+  file.Write(bytes);
+  file.Close();
+  return refusals.empty();
 }
 
 std::string Upper(std::string_view s) {
@@ -69,14 +75,43 @@ std::string TxtNameForSvg(std::string_view svg_name) {
   return name + ".txt";
 }
 
+ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options) {
+  ImportedSvg svg;
+  std::string bytes;
+  switch (ReadWholeFile(InputFilePath(name), options.xml.max_file_bytes, bytes)) {
+    case ReadOutcome::kRead:
+      svg.read = ImportedSvg::Read::kRead;
+      svg.import = ImportSvgText(bytes, name, options);
+      break;
+    case ReadOutcome::kMissing:
+      svg.read = ImportedSvg::Read::kMissing;
+      break;
+    case ReadOutcome::kTooLarge:
+      svg.read = ImportedSvg::Read::kTooLarge;
+      break;
+    case ReadOutcome::kFailed:
+      svg.read = ImportedSvg::Read::kFailed;
+      break;
+  }
+  return svg;
+}
+
 FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink) {
   FolderImportSummary summary;
+  RemoveStrayInputTemporaries();
   std::set<std::string> written;  // upper-cased .txt names written in this run
-  InputSearch search(kSvgSuffix);
-  std::string name;
-  std::string bytes;
+  std::vector<std::string> names;
+  {
+    InputSearch search(kSvgSuffix);
+    std::string name;
+    while (search.Next(name)) names.push_back(name);
+  }
+  ImportAhead ahead(names, options);
   std::string existing;
-  while (search.Next(name)) {
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    const std::string& name = names[index];
+    ImportedSvg svg;
+    const bool taken = ahead.Take(index, svg);
     ++summary.svg_files;
     const std::string svg_path = InputFilePath(name);
     const auto report = [&](FileDiagnostic::Severity severity, std::int32_t line,
@@ -106,17 +141,17 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
                    " was not written by the import and is never replaced");
         continue;
     }
-    const ReadOutcome read = ReadWholeFile(svg_path, options.xml.max_file_bytes, bytes);
-    if (read != ReadOutcome::kRead) {
+    if (!taken) svg = ReadAndImport(name, options);
+    if (svg.read != ImportedSvg::Read::kRead) {
       ++summary.failed;
       report(FileDiagnostic::Severity::kError, 0, 0,
-             read == ReadOutcome::kTooLarge
+             svg.read == ImportedSvg::Read::kTooLarge
                  ? "cannot be imported: larger than " +
                        std::to_string(options.xml.max_file_bytes) + " bytes"
                  : "cannot be imported: the file cannot be read");
       continue;
     }
-    const SvgImport result = ImportSvgText(bytes, name, options);
+    const SvgImport& result = svg.import;
     for (const Diagnostic& w : result.warnings) {
       report(FileDiagnostic::Severity::kWarning, w.line, w.column, w.message);
     }

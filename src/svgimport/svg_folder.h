@@ -1,6 +1,7 @@
 // The import of the input folder: every input/*.svg (letter case aside, the search rules of
 // the .txt files) into input/<name>.txt, where <name> is the file's name without ".svg" and
-// with each "." replaced by "_". A .txt is replaced only when it carries kReplaceNote.
+// with each "." replaced by "_". A .txt is replaced only when it carries kReplaceNote, and only
+// once its new text is whole: a full disk or a killed run leaves the earlier .txt as it was.
 //
 //   input/star.svg      -> input/star.txt
 //   input/logo.v2.SVG   -> input/logo_v2.txt

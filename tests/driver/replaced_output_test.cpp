@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +17,14 @@
 #include "driver/host_files.h"
 #include "support/golden.h"
 #include "support/program_run.h"
+#include "support/small_file_system.h"
 
 namespace pathinc {
 namespace {
 
 using testing::RunPathinc;
 using testing::ScratchFolder;
+using testing::SmallFileSystem;
 using Headlines = std::vector<std::string>;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -79,28 +79,6 @@ TEST(ReplacedOutputTest, PiecesAppearTogetherAtCloseAndNotAtAll) {
     EXPECT_EQ(dir.List("output"), (Names{"a.inc"})) << c.name;
   }
 }
-
-// A small tmpfs mounted on a folder for the life of the object (root only).
-class SmallFileSystem {
- public:
-  SmallFileSystem(const std::string& at, const char* size) : at_(at) {
-    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0,
-                       (std::string("size=") + size + ",mode=0777").c_str()) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  unsigned long long FreeBytes() const {
-    struct statvfs info {};
-    ::statvfs(at_.c_str(), &info);
-    return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
-  }
-
- private:
-  std::string at_;
-  bool mounted_ = false;
-};
 
 TEST(ReplacedOutputTest, FullDiskKeepsThePreviousFileAndLeavesNoTemporary) {
   ScratchFolder dir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/small_file_system.h"
 
 namespace pathinc::svgimport {
 namespace {
@@ -114,6 +117,104 @@ TEST_F(SvgFolderTest, UnimportableFilesWriteNothingAndAreCounted) {
       "input/good.svg:2:1: warning: <text> passed over: text is not imported",
   };
   EXPECT_EQ(diagnostics_, expected);
+}
+
+// Many files, read and imported ahead of their turn: what is said comes in the order of the
+// files, each file's findings together, as one file after the other gives them.
+TEST_F(SvgFolderTest, FindingsComeInTheOrderOfTheFiles) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(100 + i);
+    const std::string svg = "input/" + name + ".svg";
+    const bool hand_written = i % 7 == 3;
+    const bool broken = i % 5 == 1;
+    if (hand_written) {
+      Write("input/" + name + ".txt", "M 1 1 L 2 2\r\n");
+      expected.push_back(svg + ": warning: passed over: input/" + name +
+                         ".txt was not written by the import and is never replaced");
+    }
+    if (broken) {
+      Write(svg, "<svg xmlns='http://www.w3.org/2000/svg'>\n<g></svg>");
+    } else {
+      Write(svg, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>\n<text/>\n"
+                 "<rect width='" + std::to_string(1 + i % 9) + "' height='4'/></svg>");
+    }
+    if (hand_written) continue;
+    expected.push_back(svg + (broken ? ":2:6: error: cannot be imported: not well-formed XML: "
+                                       "mismatched tag"
+                                     : ":2:1: warning: <text> passed over: text is not imported"));
+  }
+  const auto summary = Import();
+  EXPECT_EQ(diagnostics_, expected);
+  EXPECT_EQ(summary.svg_files, 40);
+  EXPECT_EQ(summary.passed_over, 6);
+  EXPECT_EQ(summary.failed, 7);
+  EXPECT_EQ(summary.imported, 40 - 6 - 7);
+  EXPECT_NE(Read("input/f139.txt").find("L 4 0 L 4 4"), std::string::npos);
+}
+
+// An SVG read ahead but changed before its turn is read again in its turn: here z.svg is a link
+// to m.txt, which the import of m.svg replaces (its earlier text, an SVG that carries the
+// import's note, may be replaced). So z.svg must find m.txt's new text, path data that is no
+// XML, and not the SVG that stood there before. The files before m.svg give the second thread
+// time to read z.svg early.
+TEST_F(SvgFolderTest, AnSvgChangedBeforeItsTurnIsReadInItsTurn) {
+  for (int i = 10; i < 20; ++i) Write("input/a" + std::to_string(i) + ".svg", kSquare);
+  Write("input/m.svg", kSquare);
+  Write("input/m.txt", std::string(kSquare) + "<!-- " + kReplaceNote + " -->");
+  fs::create_symlink("m.txt", "input/z.svg");
+  const auto summary = Import();
+  EXPECT_EQ(summary.imported, 11);
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_FALSE(fs::exists("input/z.txt"));
+  ASSERT_EQ(diagnostics_.size(), 1u);
+  EXPECT_EQ(diagnostics_[0].rfind("input/z.svg:1:1: error: cannot be imported: ", 0), 0u)
+      << diagnostics_[0];
+}
+
+// A .txt that cannot be written whole (the disk is full) stays as the earlier import wrote it,
+// and the import says so; the file after it is written, and no temporary stays behind.
+TEST_F(SvgFolderTest, AFullDiskKeepsTheEarlierTxt) {
+  pathinc::testing::SmallFileSystem disk(folder_.At("input"), "256k");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  // A convex polygon of 2,000 points: a .txt of about 40 KB.
+  std::string points;
+  for (int i = 0; i < 2000; ++i) {
+    const double angle = i * 2 * 3.14159265358979 / 2000;
+    points += std::to_string(5 + 4 * std::cos(angle)) + "," +
+              std::to_string(5 + 4 * std::sin(angle)) + " ";
+  }
+  Write("input/big.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                         "<polygon points='" + points + "'/></svg>");
+  const std::string earlier = std::string("M 0 0 L 1 1\r\n") + kReplaceNote + "\r\n";
+  Write("input/big.txt", earlier);
+  Write("input/small.svg", kSquare);
+  // What is left of the disk takes the small file's .txt but not the large one's.
+  Write("input/filler", std::string(disk.FreeBytes() - 8 * 1024, 'x'));
+
+  const auto summary = Import();
+  EXPECT_EQ(diagnostics_,
+            (std::vector<std::string>{"input/big.svg: error: cannot write input/big.txt"}));
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(summary.imported, 1);
+  EXPECT_EQ(Read("input/big.txt"), earlier);
+  EXPECT_NE(Read("input/small.txt").find(kReplaceNote), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("input")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"big.svg", "big.txt", "filler", "small.svg",
+                                             "small.txt"}));
+}
+
+// A temporary that a killed import left in the input folder is removed by the next import.
+TEST_F(SvgFolderTest, TemporariesLeftByAKilledImportAreRemoved) {
+  Write("input/star.svg", kSquare);
+  Write("input/.pathinc-tmp.star.txt.4242.0.17", "M 0 0 L");
+  EXPECT_EQ(Import().imported, 1);
+  EXPECT_FALSE(fs::exists("input/.pathinc-tmp.star.txt.4242.0.17"));
+  EXPECT_TRUE(fs::exists("input/star.txt"));
 }
 
 // What the import writes, the batch converts without a report: every hand-made fixture.
