@@ -48,8 +48,9 @@ Slot MakeSlot(Converter& converter, const BatchObserver& observer, const std::st
     // The identity before the read is the one compared in the file's turn: a change made during
     // or after the read changes what that later look finds.
     slot.read = FileIdentity::Of(InputFilePath(name));
-    // A file whose size alone rules it out is left to the loop without being read here.
-    slot.usable = slot.read.known && slot.read.size >= 0 &&
+    // A file whose size alone rules it out is left to the loop without being read here, and
+    // so is anything but a regular file (a pipe put in its place could block the thread).
+    slot.usable = slot.read.known && slot.read.regular && slot.read.size >= 0 &&
                   static_cast<std::size_t>(slot.read.size) <= ConversionAhead::kMostFileBytes &&
                   converter.ready() && ConvertHeld(converter, observer, name, slot.result);
   } catch (const std::exception&) {
@@ -101,7 +102,9 @@ ConversionAhead::ConversionAhead(const std::vector<std::string>& names,
                                  const BatchObserver& observer)
     : state_(std::make_unique<State>(names, observer)) {
   // Without a second thread the loop converts every file itself.
-  if (names.size() >= 2) state_->ahead.Start([this] { state_->Run(); });
+  // The thread knows the state alone: it outlives state_'s pointer, which is cleared first.
+  State* const state = state_.get();
+  if (names.size() >= 2) state->ahead.Start([state] { state->Run(); });
 }
 
 ConversionAhead::~ConversionAhead() = default;

@@ -22,7 +22,9 @@ Slot MakeSlot(const std::string& name, const ImportOptions& options) {
     // The identity before the read is the one compared in the file's turn: a change made during
     // or after the read changes what that later look finds.
     slot.read = FileIdentity::Of(InputFilePath(name));
-    slot.usable = slot.read.known && slot.read.size >= 0 &&
+    // Only a regular file is read here: a pipe put in the place of a listed file could block
+    // the thread, and with it the end of the run.
+    slot.usable = slot.read.known && slot.read.regular && slot.read.size >= 0 &&
                   static_cast<std::size_t>(slot.read.size) <= ImportAhead::kMostFileBytes;
     if (slot.usable) slot.result = ReadAndImport(name, options);
   } catch (const std::exception&) {
@@ -54,7 +56,9 @@ struct ImportAhead::State {
 ImportAhead::ImportAhead(const std::vector<std::string>& names, const ImportOptions& options)
     : state_(std::make_unique<State>(names, options)) {
   // Without a second thread the loop imports every file itself.
-  if (names.size() >= 2) state_->ahead.Start([this] { state_->Run(); });
+  // The thread knows the state alone: it outlives state_'s pointer, which is cleared first.
+  State* const state = state_.get();
+  if (names.size() >= 2) state->ahead.Start([state] { state->Run(); });
 }
 
 ImportAhead::~ImportAhead() = default;

@@ -171,6 +171,22 @@ TEST(FillRule, WarningPointsAtTheOverlappingElement) {
   }
 }
 
+// Crossings at the same place are counted in the order of the elements, whichever begins
+// higher: here the second element begins first, and its left edge, counted after the first's,
+// is where the difference shows.
+TEST(FillRule, CrossingsAtOnePlaceAreCountedInTheOrderOfTheElements) {
+  const auto r = ImportSvgText(Svg(R"x(<rect y="55" width="10" height="5"/>
+<rect y="50" width="10" height="10"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(HasWarning(r, "even-odd"));
+  for (const auto& w : r.warnings) {
+    if (w.message.find("even-odd") != std::string::npos) {
+      EXPECT_EQ(w.line, 2);
+    }
+  }
+}
+
 TEST(Strokes, WidthIsGivenInUnitsOfTheUnitBox) {
   const auto r = ImportSvgText(
       Svg(R"x(<g fill="none" stroke="red" stroke-width="2"><path d="M0 0 L10 10"/>
