@@ -15,22 +15,22 @@ namespace {
 
 constexpr std::string_view kSvgSuffix = ".svg";
 
-enum class ReadOutcome { kRead, kMissing, kTooLarge, kFailed };
+using Read = ImportedSvg::Read;
 
 // The whole file, at most `limit` bytes.
-ReadOutcome ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes) {
+Read ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadOutcome::kMissing;
+  if (!in) return Read::kMissing;
   bytes.clear();
   char buffer[65536];
   while (in) {
     in.read(buffer, sizeof buffer);
     const std::streamsize got = in.gcount();
     if (got <= 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > limit) return ReadOutcome::kTooLarge;
+    if (bytes.size() + static_cast<std::size_t>(got) > limit) return Read::kTooLarge;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  return in.bad() ? ReadOutcome::kFailed : ReadOutcome::kRead;
+  return in.bad() ? Read::kFailed : Read::kRead;
 }
 
 // Writes `bytes` as the file `path` through a temporary that takes its place only once it is
@@ -78,21 +78,8 @@ std::string TxtNameForSvg(std::string_view svg_name) {
 ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options) {
   ImportedSvg svg;
   std::string bytes;
-  switch (ReadWholeFile(InputFilePath(name), options.xml.max_file_bytes, bytes)) {
-    case ReadOutcome::kRead:
-      svg.read = ImportedSvg::Read::kRead;
-      svg.import = ImportSvgText(bytes, name, options);
-      break;
-    case ReadOutcome::kMissing:
-      svg.read = ImportedSvg::Read::kMissing;
-      break;
-    case ReadOutcome::kTooLarge:
-      svg.read = ImportedSvg::Read::kTooLarge;
-      break;
-    case ReadOutcome::kFailed:
-      svg.read = ImportedSvg::Read::kFailed;
-      break;
-  }
+  svg.read = ReadWholeFile(InputFilePath(name), options.xml.max_file_bytes, bytes);
+  if (svg.read == Read::kRead) svg.import = ImportSvgText(bytes, name, options);
   return svg;
 }
 
@@ -128,13 +115,13 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
       continue;
     }
     switch (ReadWholeFile(txt_path, options.xml.max_file_bytes, existing)) {
-      case ReadOutcome::kMissing:
+      case Read::kMissing:
         break;
-      case ReadOutcome::kRead:
+      case Read::kRead:
         if (existing.find(kReplaceNote) != std::string::npos) break;
         [[fallthrough]];
-      case ReadOutcome::kTooLarge:
-      case ReadOutcome::kFailed:
+      case Read::kTooLarge:
+      case Read::kFailed:
         ++summary.passed_over;
         report(FileDiagnostic::Severity::kWarning, 0, 0,
                "passed over: " + txt_path +
@@ -142,10 +129,10 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
         continue;
     }
     if (!taken) svg = ReadAndImport(name, options);
-    if (svg.read != ImportedSvg::Read::kRead) {
+    if (svg.read != Read::kRead) {
       ++summary.failed;
       report(FileDiagnostic::Severity::kError, 0, 0,
-             svg.read == ImportedSvg::Read::kTooLarge
+             svg.read == Read::kTooLarge
                  ? "cannot be imported: larger than " +
                        std::to_string(options.xml.max_file_bytes) + " bytes"
                  : "cannot be imported: the file cannot be read");

@@ -137,39 +137,26 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
       std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
   std::vector<double> line_y(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
-  // The lines' heights never decrease, so the lines an edge crosses (from its lower end, up to
-  // but not including its upper end) are one run of them: each edge is tested only on its run.
-  // An edge joins the active list on its first line and leaves it after its last; the list is
-  // kept in the order of the edges, so that every line's crossings come in the same order as
-  // from a test of all the edges.
-  const bool lines_ordered =
-      std::none_of(line_y.begin(), line_y.end(), [](double y) { return std::isnan(y); });
+  // The box is finite (every coordinate fits a float), so the lines' heights never decrease,
+  // and the lines an edge crosses (from its lower end, up to but not including its upper end)
+  // are one run of them: each edge is tested only on its run. An edge with a NaN end has an
+  // empty run, as no height compares below NaN. An edge joins the active list on its first line
+  // and leaves it after its last; the list is kept in the order of the edges, so that every
+  // line's crossings come in the same order as from a test of all the edges.
+  const auto first_line_at = [&](double y) {
+    return static_cast<std::size_t>(std::lower_bound(line_y.begin(), line_y.end(), y) -
+                                    line_y.begin());
+  };
   std::vector<std::size_t> first_line(edges.size()), end_line(edges.size());
-  std::vector<std::size_t> starting(static_cast<std::size_t>(rows) + 1);
+  std::vector<std::size_t> by_first_line;  // the edges that cross a line, by their first line
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    const double lo = std::min(edges[i].a.y, edges[i].b.y);
-    const double hi = std::max(edges[i].a.y, edges[i].b.y);
-    if (!lines_ordered) {  // a drawing too large for doubles: every edge on every line
-      first_line[i] = 0;
-      end_line[i] = static_cast<std::size_t>(rows);
-    } else if (std::isnan(lo) || std::isnan(hi)) {
-      first_line[i] = end_line[i] = 0;  // crosses no line
-    } else {
-      first_line[i] = static_cast<std::size_t>(std::lower_bound(line_y.begin(), line_y.end(), lo) -
-                                               line_y.begin());
-      end_line[i] = static_cast<std::size_t>(std::lower_bound(line_y.begin(), line_y.end(), hi) -
-                                             line_y.begin());
-    }
-    if (first_line[i] < end_line[i]) ++starting[first_line[i] + 1];
+    first_line[i] = first_line_at(std::min(edges[i].a.y, edges[i].b.y));
+    end_line[i] = first_line_at(std::max(edges[i].a.y, edges[i].b.y));
+    if (first_line[i] < end_line[i]) by_first_line.push_back(i);
   }
-  for (std::size_t r = 1; r <= static_cast<std::size_t>(rows); ++r) starting[r] += starting[r - 1];
-  std::vector<std::size_t> by_first_line(starting.back());
-  {
-    std::vector<std::size_t> next(starting.begin(), starting.end() - 1);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      if (first_line[i] < end_line[i]) by_first_line[next[first_line[i]]++] = i;
-    }
-  }
+  std::stable_sort(by_first_line.begin(), by_first_line.end(),
+                   [&](std::size_t i, std::size_t j) { return first_line[i] < first_line[j]; });
+  auto next_edge = by_first_line.begin();
   std::vector<std::size_t> active, merged;
   std::vector<Crossing> crossings;
   std::vector<int> winding(filled.size());
@@ -177,10 +164,13 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
     const double y = line_y[r];
     const auto line = static_cast<std::size_t>(r);
     std::erase_if(active, [&](std::size_t i) { return end_line[i] <= line; });
-    merged.clear();
-    std::merge(active.begin(), active.end(), by_first_line.begin() + starting[line],
-               by_first_line.begin() + starting[line + 1], std::back_inserter(merged));
-    active.swap(merged);
+    const auto starting = next_edge;
+    while (next_edge != by_first_line.end() && first_line[*next_edge] == line) ++next_edge;
+    if (starting != next_edge) {
+      merged.clear();
+      std::merge(active.begin(), active.end(), starting, next_edge, std::back_inserter(merged));
+      active.swap(merged);
+    }
     crossings.clear();
     for (const std::size_t i : active) {
       const Edge& e = edges[i];

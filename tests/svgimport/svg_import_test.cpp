@@ -155,34 +155,33 @@ TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
   }
 }
 
-// The warning points at the element whose edge the difference is found after: the second of
-// two overlapping elements, on its own line, whichever element the drawing begins with.
-TEST(FillRule, WarningPointsAtTheOverlappingElement) {
-  const auto r = ImportSvgText(Svg(R"x(<rect y="90" width="10" height="10"/>
-<rect y="20" width="50" height="50"/>
-<rect x="5" y="40" width="50" height="50"/>)x"),
-                               "t.svg");
-  ASSERT_TRUE(r.ok);
-  ASSERT_TRUE(HasWarning(r, "even-odd"));
-  for (const auto& w : r.warnings) {
-    if (w.message.find("even-odd") != std::string::npos) {
-      EXPECT_EQ(w.line, 3);
-    }
-  }
-}
-
-// Crossings at the same place are counted in the order of the elements, whichever begins
-// higher: here the second element begins first, and its left edge, counted after the first's,
-// is where the difference shows.
-TEST(FillRule, CrossingsAtOnePlaceAreCountedInTheOrderOfTheElements) {
-  const auto r = ImportSvgText(Svg(R"x(<rect y="55" width="10" height="5"/>
-<rect y="50" width="10" height="10"/>)x"),
-                               "t.svg");
-  ASSERT_TRUE(r.ok);
-  ASSERT_TRUE(HasWarning(r, "even-odd"));
-  for (const auto& w : r.warnings) {
-    if (w.message.find("even-odd") != std::string::npos) {
-      EXPECT_EQ(w.line, 2);
+// The warning points at the element whose edge the difference is found after, each element
+// on a line of its own.
+TEST(FillRule, WarningPointsAtTheElementWhereTheDifferenceShows) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::int32_t line;
+  };
+  const Case cases[] = {
+      {"the second of two overlapping elements, whichever the drawing begins with",
+       "<rect y=\"90\" width=\"10\" height=\"10\"/>\n<rect y=\"20\" width=\"50\" height=\"50\"/>\n"
+       "<rect x=\"5\" y=\"40\" width=\"50\" height=\"50\"/>",
+       3},
+      // Crossings at one place are counted in the order of the elements, whichever begins
+      // higher: the second element begins first, and its left edge, counted after the first's,
+      // is where the difference shows.
+      {"crossings at one place",
+       "<rect y=\"55\" width=\"10\" height=\"5\"/>\n<rect y=\"50\" width=\"10\" height=\"10\"/>", 2},
+  };
+  for (const Case& c : cases) {
+    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    ASSERT_TRUE(HasWarning(r, "even-odd")) << c.name;
+    for (const auto& w : r.warnings) {
+      if (w.message.find("even-odd") != std::string::npos) {
+        EXPECT_EQ(w.line, c.line) << c.name;
+      }
     }
   }
 }
