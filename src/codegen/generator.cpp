@@ -430,9 +430,11 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   PieceConsumer consumer(text, pieces, piece_size);
   // The walk, its number hook and `also` stay on this thread, in their order; the events'
   // formatting runs beside them when the path is large. Whatever the formatting reports (only
-  // a text that cannot grow) is held and shown once the walk is done.
+  // a text that cannot grow) is held and shown once the walk is done; a report that could not be
+  // held for want of memory is shown as that.
   std::vector<ReportCapture::Held> held;
-  PieceQueue formatting([&consumer, &held](std::string_view block) {
+  bool lost = false;
+  PieceQueue formatting([&consumer, &held, &lost](std::string_view block) {
     NameTag format_tag("SVGTOCOD");
     ReportCapture capture;
     if (block.front() == kTextBlock) {  // every block begins with its kind
@@ -440,7 +442,7 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
     } else {
       ReplayEvents(block.substr(1), consumer);
     }
-    held.insert(held.end(), capture.held().begin(), capture.held().end());
+    if (!capture.AppendTo(held)) lost = true;
   });
   if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {
     EventRecorder recorder(formatting);
@@ -448,6 +450,7 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
     recorder.Flush();
     formatting.Drain();
     ReportCapture::Show(held);
+    if (lost) RaiseRuntimeError(kOutOfMemory);
   } else {
     code.walk = WalkInto(tokens, n, consumer, also, numbers);
   }

@@ -60,6 +60,7 @@ class OutputPieces final : public TextPieces {
     std::vector<ReportCapture::Held> held;
     held.swap(held_);
     ReportCapture::Show(held);
+    if (std::exchange(lost_, false)) RaiseRuntimeError(kOutOfMemory);
   }
 
  private:
@@ -73,19 +74,21 @@ class OutputPieces final : public TextPieces {
     stopped_ = Hold([this, text] { file_.Write(text); });
   }
 
-  // Runs `step` with its reports held; true when it raised one.
+  // Runs `step` with its reports held; true when it raised one. A report that could not be held
+  // for want of memory is shown as that.
   template <class Step>
   bool Hold(Step step) {
     ReportCapture capture;
     step();
-    held_.insert(held_.end(), capture.held().begin(), capture.held().end());
-    return !capture.held().empty();
+    if (!capture.AppendTo(held_)) lost_ = true;
+    return !capture.empty();
   }
 
   DataFile& file_;
   std::string path_;
   bool opened_ = false;
   bool stopped_ = false;
+  bool lost_ = false;  // a report could not be held
   std::vector<ReportCapture::Held> held_;
   PieceQueue queue_;  // last: its thread is ended before the members it writes through
 };

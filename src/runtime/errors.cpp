@@ -133,6 +133,15 @@ void ReportCapture::Replay() {
   Show(held);
 }
 
+bool ReportCapture::AppendTo(std::vector<Held>& into) const noexcept {
+  try {
+    into.insert(into.end(), held_.begin(), held_.end());
+  } catch (...) {
+    return false;
+  }
+  return !lost_;
+}
+
 void ReportCapture::Show(const std::vector<Held>& reports) {
   for (const Held& report : reports) ShowReport(report.number, report.tag);
 }

@@ -138,6 +138,9 @@ class ReportCapture {
   };
   const std::vector<Held>& held() const { return held_; }
   bool empty() const { return held_.empty() && !lost_; }
+  // Adds the held reports to `into`, first to last; false when a report raised under the
+  // capture could not be recorded, then or now, for want of memory.
+  bool AppendTo(std::vector<Held>& into) const noexcept;
 
   // Shows the held reports, first to last, as RaiseRuntimeError would have shown them (the
   // capture is closed first, so they reach the reporter); then holds nothing.
