@@ -430,27 +430,29 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   PieceConsumer consumer(text, pieces, piece_size);
   // The walk, its number hook and `also` stay on this thread, in their order; the events'
   // formatting runs beside them when the path is large. Whatever the formatting reports (only
-  // a text that cannot grow) is held and shown once the walk is done; a report that could not be
-  // held for want of memory is shown as that.
-  std::vector<ReportCapture::Held> held;
-  bool lost = false;
-  PieceQueue formatting([&consumer, &held, &lost](std::string_view block) {
+  // a text that cannot grow, or a buffer that cannot be had) is held and shown once the walk is
+  // done.
+  HeldReports held;
+  PieceQueue formatting([&consumer, &held](std::string_view block) {
     NameTag format_tag("SVGTOCOD");
     ReportCapture capture;
-    if (block.front() == kTextBlock) {  // every block begins with its kind
-      consumer.AddText(block.substr(1));
-    } else {
-      ReplayEvents(block.substr(1), consumer);
+    try {
+      if (block.front() == kTextBlock) {  // every block begins with its kind
+        consumer.AddText(block.substr(1));
+      } else {
+        ReplayEvents(block.substr(1), consumer);
+      }
+    } catch (const std::exception&) {
+      RaiseRuntimeError(kOutOfMemory);
     }
-    if (!capture.AppendTo(held)) lost = true;
+    held.Add(capture);
   });
   if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {
     EventRecorder recorder(formatting);
     code.walk = WalkInto(tokens, n, recorder, also, numbers);
     recorder.Flush();
     formatting.Drain();
-    ReportCapture::Show(held);
-    if (lost) RaiseRuntimeError(kOutOfMemory);
+    held.Show();
   } else {
     code.walk = WalkInto(tokens, n, consumer, also, numbers);
   }

@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,10 +58,7 @@ class OutputPieces final : public TextPieces {
       opened_ = true;
       file_.OpenForWriting(path_);
     }
-    std::vector<ReportCapture::Held> held;
-    held.swap(held_);
-    ReportCapture::Show(held);
-    if (std::exchange(lost_, false)) RaiseRuntimeError(kOutOfMemory);
+    held_.Show();
   }
 
  private:
@@ -74,13 +72,17 @@ class OutputPieces final : public TextPieces {
     stopped_ = Hold([this, text] { file_.Write(text); });
   }
 
-  // Runs `step` with its reports held; true when it raised one. A report that could not be held
-  // for want of memory is shown as that.
+  // Runs `step` with its reports held; true when it raised one. A step that cannot get the
+  // memory it needs (a name to keep) reports that.
   template <class Step>
   bool Hold(Step step) {
     ReportCapture capture;
-    step();
-    if (!capture.AppendTo(held_)) lost_ = true;
+    try {
+      step();
+    } catch (const std::exception&) {
+      RaiseRuntimeError(kOutOfMemory);
+    }
+    held_.Add(capture);
     return !capture.empty();
   }
 
@@ -88,8 +90,7 @@ class OutputPieces final : public TextPieces {
   std::string path_;
   bool opened_ = false;
   bool stopped_ = false;
-  bool lost_ = false;  // a report could not be held
-  std::vector<ReportCapture::Held> held_;
+  HeldReports held_;
   PieceQueue queue_;  // last: its thread is ended before the members it writes through
 };
 

@@ -240,8 +240,15 @@ bool DataFile::OpenTemporaryFor(const std::string& path) {
     static_cast<void>(::fchown(fd, old_file.st_uid, old_file.st_gid));
     static_cast<void>(::fchmod(fd, old_file.st_mode & 07777));
   }
+  try {
+    target_ = path;
+  } catch (const std::exception&) {
+    // No name to give it later: the file goes before anything is written to it.
+    if (!name.empty()) ::unlink(name.c_str());
+    ::close(fd);
+    throw;
+  }
   handle_ = fd;
-  target_ = path;
   temporary_ = std::move(name);
   through_temporary_ = true;
   return true;

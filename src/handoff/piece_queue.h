@@ -4,6 +4,7 @@
 // two threads. Where the host has no such thread (Windows), Start fails and the caller handles
 // its buffers on its own thread. What the handler throws reaches the caller as if the piece were
 // handled on its thread: from a later Push or from Drain, and the pieces after it are dropped.
+// One thread pushes.
 //
 //   PieceQueue queue([&](std::string_view piece) { file.Write(piece); });
 //   if (queue.Start()) { queue.Push(a); queue.Push(b); queue.Drain(); }   // a, b come back empty
@@ -19,7 +20,7 @@ namespace pathinc {
 class PieceQueue {
  public:
   explicit PieceQueue(std::function<void(std::string_view)> handle);
-  // Drains.
+  // Drains; what the handler threw and no Push or Drain gave is dropped.
   ~PieceQueue();
   PieceQueue(const PieceQueue&) = delete;
   PieceQueue& operator=(const PieceQueue&) = delete;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "runtime/host_reporter.h"
 
@@ -144,6 +145,25 @@ bool ReportCapture::AppendTo(std::vector<Held>& into) const noexcept {
 
 void ReportCapture::Show(const std::vector<Held>& reports) {
   for (const Held& report : reports) ShowReport(report.number, report.tag);
+}
+
+void HeldReports::Add(const ReportCapture& capture) noexcept {
+  const std::size_t before = held_.size();
+  if (!capture.AppendTo(held_) && lost_at_ == kNone) {
+    lost_at_ = before;
+    const NameTag* active = NameTag::Innermost();
+    lost_tag_ = active != nullptr ? active->tag() : std::string_view("        ");
+  }
+}
+
+void HeldReports::Show() {
+  std::vector<ReportCapture::Held> held;
+  held.swap(held_);
+  const std::size_t lost_at = std::exchange(lost_at_, kNone);
+  for (std::size_t i = 0; i <= held.size(); ++i) {
+    if (i == lost_at) ShowReport(kOutOfMemory, lost_tag_);
+    if (i < held.size()) ShowReport(held[i].number, held[i].tag);
+  }
 }
 
 void TerminateProcess(int code) {

@@ -156,6 +156,27 @@ class ReportCapture {
   ReportCapture* outer_;
 };
 
+// The reports of a thread that works for another, capture by capture, to be shown on that
+// other thread in the order they were raised. A report that could not be held for want of memory
+// is shown as error 7 where it was due.
+//
+//   worker:  ReportCapture capture; Work(); held.Add(capture);
+//   owner:   (once the worker is done) held.Show();
+class HeldReports {
+ public:
+  // Adds what `capture` holds, once its work is done. What cannot be added for want of memory
+  // is shown as error 7 in its place.
+  void Add(const ReportCapture& capture) noexcept;
+  // Shows every report, first to last, as ReportCapture::Show does; then holds nothing.
+  void Show();
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<ReportCapture::Held> held_;
+  std::size_t lost_at_ = kNone;  // where the first report that could not be held was due
+  std::string_view lost_tag_;
+};
+
 // Ends the process at once with `code`, skipping every shut-down step.
 [[noreturn]] void TerminateProcess(int code);
 

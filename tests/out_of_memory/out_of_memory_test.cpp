@@ -1,6 +1,7 @@
 // What the program does when memory runs out on the threads that work beside the caller: a
 // report that cannot be held is still shown, and nothing ends the process.
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,25 +23,41 @@ namespace {
 
 using testing::FailingAllocations;
 
-TEST(OutOfMemory, ACaptureTellsOfAReportItCouldNotHold) {
-  ReportCapture lost_when_raised;
-  {
-    FailingAllocations fail(FailingAllocations::On::kThisThread);
-    RaiseRuntimeError(kDiskFull);
+// Reports held capture by capture are shown in the order raised; one that could not be held
+// for want of memory, when it was raised or when it was added, is shown as error 7 in its place.
+TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
+  const auto raise = [](int number, bool starved) {
+    auto capture = std::make_unique<ReportCapture>();
+    if (starved) {
+      FailingAllocations fail(FailingAllocations::On::kThisThread);
+      RaiseRuntimeError(number);
+    } else {
+      RaiseRuntimeError(number);
+    }
+    return capture;
+  };
+  for (const bool lost_when_added : {false, true}) {
+    NameTag tag("SVGTOCOD");
+    HeldReports held;
+    held.Add(*raise(kDiskFull, false));
+    if (lost_when_added) {
+      const auto capture = raise(kPermissionDenied, false);
+      FailingAllocations fail(FailingAllocations::On::kThisThread);
+      held.Add(*capture);  // no room to add it to
+    } else {
+      held.Add(*raise(kPermissionDenied, true));  // no room to hold it
+    }
+    held.Add(*raise(kObjectError, false));
+    testing::RecordingScope reports;
+    held.Show();
+    EXPECT_EQ(reports.reporter.Headlines(),
+              (std::vector<std::string>{"Untrapped Error #61 (Disk full)",
+                                        "Untrapped Error #7 (Out of memory)",
+                                        "Untrapped Error #99 (Object error)"}))
+        << lost_when_added;
+    EXPECT_EQ(reports.reporter.Tags(),
+              (std::vector<std::string>{"SVGTOCOD", "SVGTOCOD", "SVGTOCOD"}));
   }
-  EXPECT_FALSE(lost_when_raised.empty());
-  std::vector<ReportCapture::Held> into;
-  EXPECT_FALSE(lost_when_raised.AppendTo(into));
-
-  ReportCapture held;
-  RaiseRuntimeError(kDiskFull);
-  {
-    FailingAllocations fail(FailingAllocations::On::kThisThread);
-    EXPECT_FALSE(held.AppendTo(into));  // no room to add it to
-  }
-  EXPECT_TRUE(held.AppendTo(into));
-  ASSERT_EQ(into.size(), 1u);
-  EXPECT_EQ(into[0].number, kDiskFull);
 }
 
 // What the handler throws on the queue's thread reaches the thread that pushes (at a later push
@@ -51,7 +68,7 @@ TEST(OutOfMemory, WhatAPieceHandlerThrowsReachesTheCaller) {
     if (piece == "b") throw std::bad_alloc();
     seen += piece;
   });
-  queue.Start();
+  if (!queue.Start()) GTEST_SKIP() << "no handling thread on this host";
   bool thrown = false;
   try {
     std::string buffer;
@@ -120,51 +137,62 @@ std::vector<std::string> RunBatch(const testing::ScratchFolder& folder) {
 }
 
 // The batch converts files ahead and writes large outputs on threads of its own. When nothing
-// but the loop's own thread gets memory, the run still ends as one with all it asked for: each
-// file the thread could not convert is converted by the loop in its turn, and a large path's
-// text, which is formatted beside the walk, either goes out whole or is reported.
-TEST(OutOfMemory, ABatchWhoseOtherThreadsGetNoMemoryWritesWhatAWholeRunWrites) {
-  testing::ScratchFolder whole;
-  testing::ScratchFolder starved;
-  std::vector<std::string> names;
-  for (int i = 0; i < 40; ++i) {
-    const std::string k = std::to_string(i);
-    const std::string path =
-        "M " + k + " 0 L 10 10 20 5 C 1 2 3 " + k + " 5 6 Q 1 1 2 " + k + " A 5 30 1 0 9 9 Z\r\n";
-    names.push_back("icon" + std::string(i < 10 ? "0" : "") + k);
-    whole.Write("input/" + names.back() + ".txt", path);
-    starved.Write("input/" + names.back() + ".txt", path);
-  }
+// but the loop's own thread gets memory, each file the thread could not convert is converted by
+// the loop in its turn, and a large path's text, which is formatted and written beside the walk,
+// either goes out whole or is reported as wanting memory, with no short file left behind. The
+// large path comes last, where the output's name fits the room of the names before it, and first,
+// where that name must be made on the thread that writes.
+TEST(OutOfMemory, ABatchWhoseOtherThreadsGetNoMemoryWritesWholeFilesOrReportsIt) {
   std::string large;
   for (int i = 0; i < 3000; ++i) {
     const std::string k = std::to_string(i % 97);
     large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
              " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z L 4 4 ";
   }
-  whole.Write("input/large.txt", large + "\r\n");
-  starved.Write("input/large.txt", large + "\r\n");
+  for (const std::string large_name : {"large", "a_large_figure_that_sorts_first"}) {
+    testing::ScratchFolder whole;
+    testing::ScratchFolder starved;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+      const std::string k = std::to_string(i);
+      const std::string path =
+          "M " + k + " 0 L 10 10 20 5 C 1 2 3 " + k + " 5 6 Q 1 1 2 " + k + " A 5 30 1 0 9 9 Z\r\n";
+      names.push_back("icon" + std::string(i < 10 ? "0" : "") + k);
+      whole.Write("input/" + names.back() + ".txt", path);
+      starved.Write("input/" + names.back() + ".txt", path);
+    }
+    whole.Write("input/" + large_name + ".txt", large + "\r\n");
+    starved.Write("input/" + large_name + ".txt", large + "\r\n");
 
-  const std::vector<std::string> whole_reports = RunBatch(whole);
-  std::vector<std::string> starved_reports;
-  {
-    FailingAllocations fail(FailingAllocations::On::kOtherThreads);
-    starved_reports = RunBatch(starved);
-    EXPECT_GT(fail.failed(), 0);
+    const std::vector<std::string> whole_reports = RunBatch(whole);
+    std::vector<std::string> starved_reports;
+    {
+      FailingAllocations fail(FailingAllocations::On::kOtherThreads);
+      starved_reports = RunBatch(starved);
+      EXPECT_GT(fail.failed(), 0);
+    }
+    EXPECT_TRUE(whole_reports.empty());
+    for (const std::string& name : names) {
+      EXPECT_EQ(starved.Read("output/" + name + ".inc"), whole.Read("output/" + name + ".inc"))
+          << name;
+    }
+    const std::string large_output = "output/" + large_name + ".inc";
+    const std::string large_whole = whole.Read(large_output);
+    ASSERT_GT(large_whole.size(), std::size_t{1} << 20);
+    if (!starved_reports.empty()) {
+      EXPECT_EQ(starved_reports.front().substr(0, starved_reports.front().find('\r')),
+                "Untrapped Error #7 (Out of memory)")
+          << large_name;
+    }
+    if (starved_reports.empty() || starved.Exists(large_output)) {
+      EXPECT_TRUE(starved.Read(large_output) == large_whole) << large_name;  // (no 1 MB diff)
+    }
+    std::vector<std::string> listed = starved.List("output");
+    std::erase(listed, large_name + ".inc");
+    std::vector<std::string> expected = whole.List("output");
+    std::erase(expected, large_name + ".inc");
+    EXPECT_EQ(listed, expected) << large_name;  // no temporary left behind
   }
-  EXPECT_TRUE(whole_reports.empty());
-  for (const std::string& name : names) {
-    EXPECT_EQ(starved.Read("output/" + name + ".inc"), whole.Read("output/" + name + ".inc"))
-        << name;
-  }
-  const std::string large_whole = whole.Read("output/large.inc");
-  ASSERT_GT(large_whole.size(), std::size_t{1} << 20);
-  if (starved_reports.empty()) {
-    EXPECT_TRUE(starved.Read("output/large.inc") == large_whole);  // (no 1 MB diff on failure)
-  } else {
-    EXPECT_NE(starved_reports.front().find("Out of memory"), std::string::npos)
-        << starved_reports.front();
-  }
-  EXPECT_EQ(starved.List("output"), whole.List("output"));
 }
 
 // The SVG import reads and imports files ahead on a second thread. When that thread gets no
@@ -173,16 +201,20 @@ TEST(OutOfMemory, AnSvgImportWhoseOtherThreadGetsNoMemoryWritesWhatAWholeImportW
   testing::ScratchFolder whole;
   testing::ScratchFolder starved;
   std::vector<std::string> names;
-  for (int i = 0; i < 200; ++i) {  // enough for the thread to start well before the last
+  for (int i = 0; i < 200; ++i) {
     const std::string k = std::to_string(1000 + i);
     names.push_back("shape" + k);
-    const std::string svg = i % 7 == 3 ? std::string("<svg><rect width='4'")  // broken XML
-                                       : "<svg xmlns='http://www.w3.org/2000/svg' "
-                                         "viewBox='0 0 40 40'><rect x='" +
-                                             k +
-                                             "' width='8' height='9'/><circle cx='20' "
-                                             "cy='20' r='" +
-                                             std::to_string(i % 20) + "'/></svg>";
+    // The first file keeps whoever imports it busy for a while: the thread has started by the
+    // time it is done, and imports some of the files.
+    std::string many;
+    for (int e = 0; i == 0 && e < 3000; ++e) {
+      many += "<rect x='" + std::to_string(e % 37) + "' y='" + std::to_string(e % 29) +
+              "' width='3' height='2'/>";
+    }
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'><rect x='" + k +
+                      "' width='8' height='9'/><circle cx='20' cy='20' r='" +
+                      std::to_string(i % 20) + "'/>" + many + "</svg>";
+    if (i % 7 == 3) svg = "<svg><rect width='4'";  // broken XML
     whole.Write("input/" + names.back() + ".svg", svg);
     starved.Write("input/" + names.back() + ".svg", svg);
   }
