@@ -72,10 +72,12 @@ class OutputPieces final : public TextPieces {
     stopped_ = Hold([this, text] { file_.Write(text); });
   }
 
-  // Runs `step` with its reports held; true when it raised one. A step that cannot get the
-  // memory it needs (a name to keep) reports that.
+  // Runs `step` with its reports held; true when it raised one. The output file is the batch
+  // loop's, so its reports name the loop, whichever thread writes the piece. A step that cannot
+  // get the memory it needs (a name to keep) reports that.
   template <class Step>
   bool Hold(Step step) {
+    NameTag tag("WINMAIN ");
     ReportCapture capture;
     try {
       step();

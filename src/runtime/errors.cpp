@@ -105,7 +105,10 @@ void RaiseRuntimeError(int number) {
     try {
       open_capture->held_.push_back(ReportCapture::Held{number, tag});
     } catch (...) {
-      open_capture->lost_ = true;
+      if (open_capture->lost_at_ == ReportCapture::kNotLost) {
+        open_capture->lost_at_ = open_capture->held_.size();
+        open_capture->lost_tag_ = tag;
+      }
     }
     return;
   }
@@ -134,25 +137,26 @@ void ReportCapture::Replay() {
   Show(held);
 }
 
-bool ReportCapture::AppendTo(std::vector<Held>& into) const noexcept {
-  try {
-    into.insert(into.end(), held_.begin(), held_.end());
-  } catch (...) {
-    return false;
-  }
-  return !lost_;
-}
-
 void ReportCapture::Show(const std::vector<Held>& reports) {
   for (const Held& report : reports) ShowReport(report.number, report.tag);
 }
 
 void HeldReports::Add(const ReportCapture& capture) noexcept {
   const std::size_t before = held_.size();
-  if (!capture.AppendTo(held_) && lost_at_ == kNone) {
+  bool added = true;
+  try {
+    held_.insert(held_.end(), capture.held_.begin(), capture.held_.end());
+  } catch (...) {
+    added = false;  // none of them: the vector is as it was
+  }
+  if (lost_at_ != kNone) return;
+  const bool lost_first = capture.lost_at_ == 0;
+  if (!added && !lost_first) {
     lost_at_ = before;
-    const NameTag* active = NameTag::Innermost();
-    lost_tag_ = active != nullptr ? active->tag() : std::string_view("        ");
+    lost_tag_ = capture.held_.front().tag;
+  } else if (capture.lost_at_ != ReportCapture::kNotLost) {
+    lost_at_ = before + (added ? capture.lost_at_ : 0);
+    lost_tag_ = capture.lost_tag_;
   }
 }
 

@@ -137,10 +137,7 @@ class ReportCapture {
     std::string_view tag;  // name tags are literals: they outlive their activations
   };
   const std::vector<Held>& held() const { return held_; }
-  bool empty() const { return held_.empty() && !lost_; }
-  // Adds the held reports to `into`, first to last; false when a report raised under the
-  // capture could not be recorded, then or now, for want of memory.
-  bool AppendTo(std::vector<Held>& into) const noexcept;
+  bool empty() const { return held_.empty() && lost_at_ == kNotLost; }
 
   // Shows the held reports, first to last, as RaiseRuntimeError would have shown them (the
   // capture is closed first, so they reach the reporter); then holds nothing.
@@ -150,22 +147,27 @@ class ReportCapture {
 
  private:
   friend void RaiseRuntimeError(int number);
+  friend class HeldReports;
+  static constexpr std::size_t kNotLost = static_cast<std::size_t>(-1);
   std::vector<Held> held_;
-  bool lost_ = false;  // a report could not be recorded (no memory): the work must be redone
+  // The first report that could not be recorded (no memory; the work must be redone): where it
+  // was due among the held ones, and its tag.
+  std::size_t lost_at_ = kNotLost;
+  std::string_view lost_tag_;
   bool open_ = true;
   ReportCapture* outer_;
 };
 
 // The reports of a thread that works for another, capture by capture, to be shown on that
-// other thread in the order they were raised. A report that could not be held for want of memory
-// is shown as error 7 where it was due.
+// other thread in the order they were raised. The first report that could not be held for want
+// of memory is shown as error 7 where it was due, under its own tag; it stands for any later
+// ones, which there was no memory to remember.
 //
 //   worker:  ReportCapture capture; Work(); held.Add(capture);
 //   owner:   (once the worker is done) held.Show();
 class HeldReports {
  public:
-  // Adds what `capture` holds, once its work is done. What cannot be added for want of memory
-  // is shown as error 7 in its place.
+  // Adds what `capture` holds, once its work is done.
   void Add(const ReportCapture& capture) noexcept;
   // Shows every report, first to last, as ReportCapture::Show does; then holds nothing.
   void Show();

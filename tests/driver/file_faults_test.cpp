@@ -197,6 +197,8 @@ TEST(FileFaultsTest, FaultsThatTheRunContinuesPast) {
     testing::RunResult run = RunPathinc(dir, std::string(8, '\n'), "", c.as_nobody);
     EXPECT_EQ(run.exit_code, 0) << c.name;
     EXPECT_EQ(run.Headlines(), c.reports) << c.name;
+    // Every file is opened, read and written by the batch loop, whichever thread converted it.
+    EXPECT_EQ(run.Tags(), std::vector<std::string>(c.reports.size(), "WINMAIN ")) << c.name;
     for (const auto& [file, bytes] : c.outputs) EXPECT_EQ(dir.Read(file), bytes) << c.name;
     if (!c.listing.empty()) {
       EXPECT_EQ(dir.List("output"), c.listing) << c.name;

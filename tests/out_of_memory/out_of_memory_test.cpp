@@ -1,7 +1,6 @@
 // What the program does when memory runs out on the threads that work beside the caller: a
 // report that cannot be held is still shown, and nothing ends the process.
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,40 +22,58 @@ namespace {
 
 using testing::FailingAllocations;
 
-// Reports held capture by capture are shown in the order raised; one that could not be held
-// for want of memory, when it was raised or when it was added, is shown as error 7 in its place.
+// Reports held capture by capture are shown in the order raised. The first that could not be
+// held for want of memory, when it was raised or when its capture was added, is shown as error 7
+// in its place, under the tag it was raised under.
 TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
-  const auto raise = [](int number, bool starved) {
-    auto capture = std::make_unique<ReportCapture>();
-    if (starved) {
-      FailingAllocations fail(FailingAllocations::On::kThisThread);
-      RaiseRuntimeError(number);
-    } else {
-      RaiseRuntimeError(number);
-    }
-    return capture;
+  struct Raise {
+    int number;
+    bool starved;  // raised with no memory to hold it
   };
-  for (const bool lost_when_added : {false, true}) {
-    NameTag tag("SVGTOCOD");
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Raise>> captures;
+    std::size_t added_starved;  // the capture added with no memory to add it to, or none
+    std::vector<std::string> headlines;
+  };
+  const std::string k61 = "Untrapped Error #61 (Disk full)";
+  const std::string k7 = "Untrapped Error #7 (Out of memory)";
+  const std::string k99 = "Untrapped Error #99 (Object error)";
+  constexpr std::size_t kNone = 99;
+  const Case cases[] = {
+      {"lost when raised", {{{61, false}}, {{70, true}}, {{99, false}}}, kNone, {k61, k7, k99}},
+      {"lost when added", {{{61, false}}, {{70, false}}, {{99, false}}}, 1, {k61, k7, k99}},
+      {"lost after a held one", {{{61, false}}, {{99, false}, {70, true}}}, kNone, {k61, k99, k7}},
+      {"only the first loss", {{{70, true}}, {{61, false}, {52, true}}}, kNone, {k7, k61}},
+  };
+  for (const Case& c : cases) {
     HeldReports held;
-    held.Add(*raise(kDiskFull, false));
-    if (lost_when_added) {
-      const auto capture = raise(kPermissionDenied, false);
-      FailingAllocations fail(FailingAllocations::On::kThisThread);
-      held.Add(*capture);  // no room to add it to
-    } else {
-      held.Add(*raise(kPermissionDenied, true));  // no room to hold it
+    NameTag adding("SVGTOCOD");
+    for (std::size_t i = 0; i < c.captures.size(); ++i) {
+      ReportCapture capture;
+      {
+        NameTag raising("SVG_ADDP");
+        for (const Raise& r : c.captures[i]) {
+          if (r.starved) {
+            FailingAllocations fail(FailingAllocations::On::kThisThread);
+            RaiseRuntimeError(r.number);
+          } else {
+            RaiseRuntimeError(r.number);
+          }
+        }
+      }
+      if (i == c.added_starved) {
+        FailingAllocations fail(FailingAllocations::On::kThisThread);
+        held.Add(capture);  // no room to add it to
+      } else {
+        held.Add(capture);
+      }
     }
-    held.Add(*raise(kObjectError, false));
     testing::RecordingScope reports;
     held.Show();
-    EXPECT_EQ(reports.reporter.Headlines(),
-              (std::vector<std::string>{"Untrapped Error #61 (Disk full)",
-                                        "Untrapped Error #7 (Out of memory)",
-                                        "Untrapped Error #99 (Object error)"}))
-        << lost_when_added;
-    EXPECT_EQ(reports.reporter.Tags(),
-              (std::vector<std::string>{"SVGTOCOD", "SVGTOCOD", "SVGTOCOD"}));
+    EXPECT_EQ(reports.reporter.Headlines(), c.headlines) << c.name;
+    EXPECT_EQ(reports.reporter.Tags(), std::vector<std::string>(c.headlines.size(), "SVG_ADDP"))
+        << c.name;
   }
 }
 
@@ -86,8 +103,7 @@ TEST(OutOfMemory, WhatAPieceHandlerThrowsReachesTheCaller) {
 }
 
 // A large path's text is formatted on a second thread. When that thread's text cannot grow and
-// the report of it cannot be held either, the conversion still says that memory ran out (before,
-// the text went out short with no report).
+// the report of it cannot be held either, the conversion still says that memory ran out.
 TEST(OutOfMemory, ATextThatCouldNotGrowBesideTheWalkIsReported) {
   struct DroppedPieces final : TextPieces {
     // Gives back a buffer with no room, so the next text must allocate on the thread that formats.
@@ -116,9 +132,11 @@ TEST(OutOfMemory, ATextThatCouldNotGrowBesideTheWalkIsReported) {
     EXPECT_GT(fail.failed(), 0);
   }
   EXPECT_LT(pieces.bytes, whole);
-  ASSERT_GE(reports.reporter.shown, 1);
-  EXPECT_EQ(reports.reporter.Headlines().back(), "Untrapped Error #7 (Out of memory)");
-  EXPECT_EQ(reports.reporter.Tags().back(), "SVGTOCOD");
+  // The one report: the first text that could not grow, under the procedure that wrote it.
+  ASSERT_EQ(reports.reporter.shown, 1);
+  EXPECT_EQ(reports.reporter.Headlines()[0], "Untrapped Error #7 (Out of memory)");
+  const std::string tag = reports.reporter.Tags()[0];
+  EXPECT_TRUE(tag == "SVGTOCOD" || tag.starts_with("SVG_ADD")) << tag;
 }
 
 // Runs `step` in `folder` and gives the reports it showed.

@@ -72,6 +72,16 @@ std::vector<std::string> RunResult::Headlines() const {
   return lines;
 }
 
+std::vector<std::string> RunResult::Tags() const {
+  constexpr std::string_view kFollowing = "has occurred following execution of ";
+  std::vector<std::string> tags;
+  for (std::size_t at = err.find(kFollowing); at != std::string::npos;
+       at = err.find(kFollowing, at + 1)) {
+    tags.push_back(err.substr(at + kFollowing.size(), 8));
+  }
+  return tags;
+}
+
 RunResult RunPathinc(const ScratchFolder& folder, const std::string& answers,
                      const std::string& args, bool as_nobody) {
   folder.Write("answers.in", answers);

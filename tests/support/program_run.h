@@ -31,6 +31,8 @@ struct RunResult {
   std::string err;  // standard error: the reports and prompts
   // The first line of each report, e.g. "Untrapped Error #62 (Input past end)".
   std::vector<std::string> Headlines() const;
+  // The tag each report names, e.g. "WINMAIN ".
+  std::vector<std::string> Tags() const;
 };
 
 // Runs the binary in `folder` with `answers` as standard input and `args` as arguments. When
