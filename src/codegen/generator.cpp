@@ -430,20 +430,15 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   PieceConsumer consumer(text, pieces, piece_size);
   // The walk, its number hook and `also` stay on this thread, in their order; the events'
   // formatting runs beside them when the path is large. Whatever the formatting reports (only
-  // a text that cannot grow, or a buffer that cannot be had) is held and shown once the walk is
-  // done.
+  // a text that cannot grow) is held and shown once the walk is done.
   HeldReports held;
   PieceQueue formatting([&consumer, &held](std::string_view block) {
     NameTag format_tag("SVGTOCOD");
     ReportCapture capture;
-    try {
-      if (block.front() == kTextBlock) {  // every block begins with its kind
-        consumer.AddText(block.substr(1));
-      } else {
-        ReplayEvents(block.substr(1), consumer);
-      }
-    } catch (const std::exception&) {
-      RaiseRuntimeError(kOutOfMemory);
+    if (block.front() == kTextBlock) {  // every block begins with its kind
+      consumer.AddText(block.substr(1));
+    } else {
+      ReplayEvents(block.substr(1), consumer);
     }
     held.Add(capture);
   });

@@ -134,11 +134,7 @@ void ReportCapture::Replay() {
   }
   std::vector<Held> held;
   held.swap(held_);
-  Show(held);
-}
-
-void ReportCapture::Show(const std::vector<Held>& reports) {
-  for (const Held& report : reports) ShowReport(report.number, report.tag);
+  for (const Held& report : held) ShowReport(report.number, report.tag);
 }
 
 void HeldReports::Add(const ReportCapture& capture) noexcept {
@@ -149,7 +145,7 @@ void HeldReports::Add(const ReportCapture& capture) noexcept {
   } catch (...) {
     added = false;  // none of them: the vector is as it was
   }
-  if (lost_at_ != kNone) return;
+  if (lost_at_ != ReportCapture::kNotLost) return;
   const bool lost_first = capture.lost_at_ == 0;
   if (!added && !lost_first) {
     lost_at_ = before;
@@ -163,7 +159,7 @@ void HeldReports::Add(const ReportCapture& capture) noexcept {
 void HeldReports::Show() {
   std::vector<ReportCapture::Held> held;
   held.swap(held_);
-  const std::size_t lost_at = std::exchange(lost_at_, kNone);
+  const std::size_t lost_at = std::exchange(lost_at_, ReportCapture::kNotLost);
   for (std::size_t i = 0; i <= held.size(); ++i) {
     if (i == lost_at) ShowReport(kOutOfMemory, lost_tag_);
     if (i < held.size()) ShowReport(held[i].number, held[i].tag);

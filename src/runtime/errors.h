@@ -142,8 +142,6 @@ class ReportCapture {
   // Shows the held reports, first to last, as RaiseRuntimeError would have shown them (the
   // capture is closed first, so they reach the reporter); then holds nothing.
   void Replay();
-  // Shows `reports` in order, as Replay does (from a thread with no capture open).
-  static void Show(const std::vector<Held>& reports);
 
  private:
   friend void RaiseRuntimeError(int number);
@@ -169,13 +167,14 @@ class HeldReports {
  public:
   // Adds what `capture` holds, once its work is done.
   void Add(const ReportCapture& capture) noexcept;
-  // Shows every report, first to last, as ReportCapture::Show does; then holds nothing.
+  // Shows every report, first to last, as RaiseRuntimeError would have shown them (from a
+  // thread with no capture open); then holds nothing.
   void Show();
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<ReportCapture::Held> held_;
-  std::size_t lost_at_ = kNone;  // where the first report that could not be held was due
+  // Where the first report that could not be held was due.
+  std::size_t lost_at_ = ReportCapture::kNotLost;
   std::string_view lost_tag_;
 };
 

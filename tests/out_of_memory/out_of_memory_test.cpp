@@ -22,6 +22,18 @@ namespace {
 
 using testing::FailingAllocations;
 
+// Path data of `figures` figures that mix every command: 1,500 of them make a path that is
+// converted with its text formatted on a second thread.
+std::string LargePath(int figures) {
+  std::string large;
+  for (int i = 0; i < figures; ++i) {
+    const std::string k = std::to_string(i % 97);
+    large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
+             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z L 4 4 ";
+  }
+  return large;
+}
+
 // Reports held capture by capture are shown in the order raised. The first that could not be
 // held for want of memory, when it was raised or when its capture was added, is shown as error 7
 // in its place, under the tag it was raised under.
@@ -114,12 +126,7 @@ TEST(OutOfMemory, ATextThatCouldNotGrowBesideTheWalkIsReported) {
     }
     std::size_t bytes = 0;
   };
-  std::string large;
-  for (int i = 0; i < 1500; ++i) {
-    const std::string k = std::to_string(i % 97);
-    large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
-             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z L 4 4 ";
-  }
+  const std::string large = LargePath(1500);
   Converter whole_converter;
   const std::size_t whole = whole_converter.Convert(large, "big").text.size();
 
@@ -159,14 +166,9 @@ std::vector<std::string> RunBatch(const testing::ScratchFolder& folder) {
 // the loop in its turn, and a large path's text, which is formatted and written beside the walk,
 // either goes out whole or is reported as wanting memory, with no short file left behind. The
 // large path comes last, where the output's name fits the room of the names before it, and first,
-// where that name must be made on the thread that writes.
+// where that name must be made beside the walk.
 TEST(OutOfMemory, ABatchWhoseOtherThreadsGetNoMemoryWritesWholeFilesOrReportsIt) {
-  std::string large;
-  for (int i = 0; i < 3000; ++i) {
-    const std::string k = std::to_string(i % 97);
-    large += "M " + k + " 0 L 10 10 20 5 H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
-             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z L 4 4 ";
-  }
+  const std::string large = LargePath(3000);
   for (const std::string large_name : {"large", "a_large_figure_that_sorts_first"}) {
     testing::ScratchFolder whole;
     testing::ScratchFolder starved;

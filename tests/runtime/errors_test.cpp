@@ -122,11 +122,12 @@ TEST(ReportCaptureTest, HoldsReportsUntilReplayedInTheOrderRaised) {
     EXPECT_FALSE(capture.empty());
     ASSERT_EQ(capture.held().size(), 2u);
     EXPECT_EQ(capture.held()[1].tag, "WINMAIN ");
-    const std::vector<ReportCapture::Held> held = capture.held();
+    HeldReports held;  // a copy of them, shown again at the end
+    held.Add(capture);
     capture.Replay();  // closes the capture: what follows is shown at once
     EXPECT_TRUE(capture.empty());
     RaiseRuntimeError(61);
-    ReportCapture::Show(held);
+    held.Show();
   }
   {
     ReportCapture dropped;
