@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/quoted.h"
+
 namespace pathinc {
 namespace {
 
@@ -32,38 +34,7 @@ std::string Utf16Form(std::string_view first_line) {
 }
 
 std::string QuotedBytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "'";
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\t':
-        text += "\\t";
-        continue;
-      case '\n':
-        text += "\\n";
-        continue;
-      case '\r':
-        text += "\\r";
-        continue;
-      case '\'':
-      case '\\':
-        text += '\\';
-        text += c;
-        continue;
-      default:
-        break;
-    }
-    if (byte < 0x20 || byte >= 0x7F) {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
-    } else {
-      text += c;
-    }
-  }
-  text += '\'';
-  return text;
+  return Quoted(bytes, '\'', /*ascii_only=*/true);
 }
 
 std::vector<Diagnostic> CheckFirstLine(const std::string& input_path, std::string_view line) {

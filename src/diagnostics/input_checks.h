@@ -19,7 +19,8 @@ namespace pathinc {
 // other place; "" when it shows neither.
 std::string Utf16Form(std::string_view first_line);
 
-// `bytes` between single quotes, with quotes, backslashes and non-printing bytes escaped.
+// `bytes` between single quotes, with quotes, backslashes and every byte outside printable
+// ASCII escaped, cut after about 80 bytes (see Quoted).
 std::string QuotedBytes(std::string_view bytes);
 
 // The warnings about the first line of `input_path` that need no walk.
