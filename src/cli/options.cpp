@@ -107,6 +107,7 @@ const char* UsageText() {
          "  0    done\n"
          "  1    error reports occurred under --keep-going, or an SVG file could not be imported\n"
          "  2    usage error (unknown option or an operand); nothing converted\n"
+         "  3    the Direct2D factory could not be created; nothing converted\n"
          "  255  the run was ended from an error report (Cancel, end of input, fatal error)\n"
          "\n"
          "Full documentation: man pathinc\n";

@@ -16,6 +16,7 @@
 #include "runtime/version.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
+#include "runtime/quoted.h"
 
 namespace pathinc {
 
@@ -38,8 +39,8 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   if (options.directory) {
     std::string reason;
     if (!ChangeDirectory(*options.directory, reason)) {
-      ShowUsageError("pathinc: cannot change to directory '" + *options.directory + "': " + reason +
-                     "\n");
+      ShowUsageError("pathinc: cannot change to directory " + Quoted(*options.directory) + ": " +
+                     reason + "\n");
       return kExitUsage;
     }
   }

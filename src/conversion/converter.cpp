@@ -21,7 +21,8 @@ constexpr std::int32_t kNumbersReadOnceBelow = std::int32_t{1} << 16;
 }  // namespace
 
 Converter::Converter() {
-  if (D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_) != S_OK) {
+  factory_result_ = D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_);
+  if (factory_result_ != S_OK) {
     factory_.Reset();
     return;
   }
@@ -30,7 +31,9 @@ Converter::Converter() {
 }
 
 Converter::Converter(ComPtr<ID2D1Factory> factory)
-    : factory_(std::move(factory)), helper_(new (std::nothrow) CD2D1Helper) {}
+    : factory_(std::move(factory)),
+      helper_(new (std::nothrow) CD2D1Helper),
+      factory_result_(factory_ ? S_OK : E_POINTER) {}
 
 bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
                         const ConversionHooks& hooks) {

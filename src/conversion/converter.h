@@ -62,6 +62,9 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   bool ready() const { return factory_ && helper_ != nullptr; }
+  // What the creation of the factory returned (S_OK for a factory handed in, E_POINTER for
+  // none); ready() may still be false for want of memory for the helper.
+  HRESULT factory_result() const { return factory_result_; }
 
   // Converts one file's path data; `figure_name` names the Sub and the Function. Reports
   // (missing numbers, memory) are raised as the builder and the generator meet them, the
@@ -91,6 +94,7 @@ class Converter {
 
   ComPtr<ID2D1Factory> factory_;
   std::unique_ptr<CD2D1Helper> helper_;
+  HRESULT factory_result_ = S_OK;
   D2D1_RECT_F bounds_{0.0f, 0.0f, 0.0f, 0.0f};
   // A large path's geometry may be built in two halves on two threads, each half with a
   // factory of its own (not with a factory handed in).

@@ -15,6 +15,9 @@ struct FolderSurvey {
   bool has_output = false;             // output/ is a folder
   std::size_t text_files = 0;          // input/*.txt that the batch takes
   std::vector<std::string> svg_files;  // names of input/*.svg (any letter case), sorted
+  // Names of input/*.txt and input/*.svg that are no regular file (nor a link to one): folders,
+  // pipes, devices, sockets, links to nowhere. Sorted; passed over by the batch and the import.
+  std::vector<std::string> special_files;
 };
 
 FolderSurvey SurveyCurrentFolder();

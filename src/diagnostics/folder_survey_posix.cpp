@@ -48,12 +48,17 @@ FolderSurvey SurveyCurrentFolder() {
     const std::string_view name = entry->d_name;
     const bool txt = EndsWithAnyCase(name, ".txt");
     const bool svg = EndsWithAnyCase(name, ".svg");
-    if ((!txt && !svg) || !IsRegularInput(*entry)) continue;
+    if (!txt && !svg) continue;
+    if (!IsRegularInput(*entry)) {
+      survey.special_files.emplace_back(name);
+      continue;
+    }
     if (txt) ++survey.text_files;
     if (svg) survey.svg_files.emplace_back(name);
   }
   ::closedir(dir);
   std::sort(survey.svg_files.begin(), survey.svg_files.end());
+  std::sort(survey.special_files.begin(), survey.special_files.end());
   return survey;
 }
 

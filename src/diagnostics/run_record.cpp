@@ -1,5 +1,7 @@
 #include "diagnostics/run_record.h"
 
+#include "runtime/quoted.h"
+
 namespace pathinc {
 namespace {
 
@@ -8,7 +10,7 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
 }
 
 std::string Formatted(const Diagnostic& diagnostic, std::string_view kind) {
-  std::string text = diagnostic.file.empty() ? std::string("pathinc") : diagnostic.file;
+  std::string text = diagnostic.file.empty() ? std::string("pathinc") : EscapedName(diagnostic.file);
   if (!diagnostic.file.empty() && diagnostic.line > 0) {
     text += ':' + std::to_string(diagnostic.line);
     if (diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);

@@ -51,6 +51,7 @@ class DiagnosticSession final : public BatchObserver, public Reporter, public Co
                                          std::string_view path_data) const override;
   void WatchedAhead(AheadWatch& watch) override;
   void FileDone() override;
+  void RunRefused(std::string_view reason) override;
 
   void Scanned(const TokenList& tokens) override;
   void Converted(const TokenList& tokens, const Conversion& result) override;
@@ -65,10 +66,13 @@ class DiagnosticSession final : public BatchObserver, public Reporter, public Co
   RunRecord record_;
   WalkChecker walk_checker_;
   bool checking_walk_ = false;  // the file's first line was read and its walk is watched
+  bool walk_explained_ = false;  // the walk's warnings were said before a report of the file
   std::size_t total_files_ = 0;
   std::size_t done_files_ = 0;
   // The first input file to give each output file, by OutputFileKey.
   std::map<std::string, std::string> first_for_output_;
+  // The first input file to give each pair of names in an include file, upper-cased.
+  std::map<std::string, std::string> first_for_identifier_;
 };
 
 }  // namespace pathinc

@@ -2,6 +2,7 @@
 
 #include "diagnostics/diagnostic_output.h"
 #include "runtime/host_reporter.h"
+#include "runtime/quoted.h"
 
 namespace pathinc {
 namespace {
@@ -55,7 +56,7 @@ ReportAnswer TerminalOutput::Report(std::string_view input_path, std::string_vie
   StartLine();
   if (!input_path.empty()) {
     line_.assign("pathinc: while converting ");
-    line_.append(input_path);
+    line_.append(EscapedName(input_path));
     line_ += '\n';
     Write(line_);
   }

@@ -8,6 +8,7 @@
 #include "diagnostics/input_checks.h"
 #include "pathdata/command_walk.h"
 #include "pathdata/token_number.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 namespace {
@@ -313,6 +314,36 @@ void WalkChecker::StopWarning(const TokenList& tokens, std::int32_t stop_index,
     return;
   }
   said.push_back(At(offset, quoted + " is no command" + tail));
+}
+
+namespace {
+
+// The walk's events, dropped: Explain wants only the numbers and where the walk stops.
+struct DroppedEvents {
+  void BeginFigure(const D2D1_POINT_2F&) {}
+  void EndFigure(FigureEnd) {}
+  void AddLine(const D2D1_POINT_2F&) {}
+  void AddBezier(const D2D1_BEZIER_SEGMENT&) {}
+  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT&) {}
+  void AddArc(const D2D1_ARC_SEGMENT&) {}
+};
+
+}  // namespace
+
+std::vector<Diagnostic> WalkChecker::Explain() const {
+  if (tokens_ == nullptr) return {};
+  WalkChecker checker;
+  checker.Start(input_path_, line_, column_base_);
+  checker.Scanned(*tokens_);
+  DroppedEvents events;
+  Conversion walked;
+  {
+    ReportCapture dropped;  // the conversion raises the same reports itself
+    const WalkResult walk = WalkCommands(*tokens_, Normalisation{}, events, &checker);
+    walked.complete = walk.complete;
+    walked.stop_index = walk.stop_index;
+  }
+  return checker.Finish(*tokens_, walked);
 }
 
 std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conversion& result) {

@@ -44,6 +44,8 @@ class BatchObserver {
   virtual void FileConverted(const Conversion& /*conversion*/) {}
   // The output file has been written, or its writing failed and was continued.
   virtual void FileDone() = 0;
+  // The run converts nothing, for the reason `reason` names; the batch ends at once.
+  virtual void RunRefused(std::string_view /*reason*/) {}
 };
 
 // The observer of the running batch; one that does nothing when none is installed.

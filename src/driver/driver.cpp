@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "driver/host_files.h"
 #include "handoff/piece_queue.h"
 #include "runtime/errors.h"
+#include "runtime/exit_codes.h"
 #include "runtime/large_buffer.h"
 
 namespace pathinc {
@@ -106,9 +108,21 @@ std::string_view PathDataOf(std::string_view first_line) {
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   NameTag tag("WINMAIN ");
-  RemoveStrayOutputTemporaries();
   Converter converter;
-  if (!converter.ready()) return 0;
+  return RunBatch(converter);
+}
+
+std::int32_t RunBatch(Converter& converter) {
+  if (!converter.ready()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX",
+                  static_cast<unsigned long>(static_cast<std::uint32_t>(converter.factory_result())));
+    CurrentBatchObserver().RunRefused(
+        std::string("the Direct2D factory could not be created (HRESULT ") + code +
+        "): nothing was converted");
+    return kExitNoDirect2D;
+  }
+  RemoveStrayOutputTemporaries();
 
   std::vector<std::string> names;
   {

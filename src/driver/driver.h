@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/converter.h"
+
 namespace pathinc {
 
 using InstanceHandle = void*;
@@ -15,8 +17,12 @@ using InstanceHandle = void*;
 std::string_view PathDataOf(std::string_view first_line);
 
 // Converts the input folder. The four arguments come from the start-up and are not used.
-// Always returns 0.
+// Returns what RunBatch returns.
 std::int32_t WinMain(InstanceHandle instance, InstanceHandle previous_instance,
                      const char* command_line, std::int32_t show_command);
+
+// Converts the input folder with `converter`; 0, or kExitNoDirect2D when the converter has no
+// factory (the observer is told why, and nothing is read or written).
+std::int32_t RunBatch(Converter& converter);
 
 }  // namespace pathinc

@@ -40,6 +40,13 @@ void RemoveStrayOutputTemporaries();
 // The same in the input folder, where the SVG import writes.
 void RemoveStrayInputTemporaries();
 
+// How an output may be written. kReplaceOrWriteThrough: through a temporary that replaces it,
+// or, where none can stand in (a link, a device, a file with a second hard link), directly, as
+// the include files are. kReplaceOnly: only by a new regular file that takes the name's place,
+// never through a link or into a special file; where that cannot be, the open is refused with
+// error 75 (the .txt files that the SVG import writes).
+enum class WriteMode { kReplaceOrWriteThrough, kReplaceOnly };
+
 // The driver's data file. At most one is open at a time.
 class DataFile {
  public:
@@ -49,7 +56,8 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  // An existing file, read access, no sharing.
+  // An existing file, read access, no sharing. Opening never waits: a pipe or device put where
+  // the file was is refused with error 75.
   void OpenForReading(const std::string& path);
   // Write access, no sharing. The bytes go to a temporary file beside `path` that takes its
   // place at Close, and only when every write succeeded: until then, and after a failed write,
@@ -58,7 +66,8 @@ class DataFile {
   // Where no temporary can stand in (a link, a device, a folder that takes no new file while
   // the file itself is writable) the file is opened directly: created when missing and cut to
   // length 0.
-  void OpenForWriting(const std::string& path);
+  void OpenForWriting(const std::string& path,
+                      WriteMode mode = WriteMode::kReplaceOrWriteThrough);
   // The bytes from the start up to the first carriage return or byte 26, or to the end of the
   // file; the rest is not read. Empty file or first byte 26: error 62 and an empty line.
   // Not open: error 52.
@@ -90,7 +99,7 @@ class DataFile {
   void ReserveForLine(std::string& line);
   // Opens a temporary beside `path` for an output; false (nothing raised, nothing open) when
   // none can stand in for it.
-  bool OpenTemporaryFor(const std::string& path);
+  bool OpenTemporaryFor(const std::string& path, WriteMode mode);
   // Closes the open file; a temporary is put in place of its target with `keep`, else removed.
   // A refused replacement raises its error.
   void Finish(bool keep);

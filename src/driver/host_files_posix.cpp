@@ -53,6 +53,9 @@ bool ProcessedBefore(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+// What a name that is no file to read or write gives: "Path/file access error".
+constexpr int kNotAFileError = 75;
+
 void RaiseForErrno(int errno_value, FileAccess access) {
   RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
 }
@@ -126,22 +129,46 @@ int OpenFile(const std::string& path, int flags, FileAccess access) {
 
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  const int fd = OpenFile(path, O_RDONLY, FileAccess::kRead);
-  if (fd >= 0) handle_ = fd;
+  const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, FileAccess::kRead);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    RaiseRuntimeError(kNotAFileError);
+    return;
+  }
+  // Reads wait for the file again, as for any regular file.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  handle_ = fd;
 }
 
-void DataFile::OpenForWriting(const std::string& path) {
+void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   Close();
   write_failed_ = false;
-  if (OpenTemporaryFor(path)) return;
-  const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, FileAccess::kCreate);
-  if (fd >= 0) handle_ = fd;
+  if (OpenTemporaryFor(path, mode)) return;
+  if (mode == WriteMode::kReplaceOnly) {
+    RaiseRuntimeError(kNotAFileError);
+    return;
+  }
+  // A pipe without a reader refuses at once (ENXIO) instead of waiting for one.
+  const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY,
+                          FileAccess::kCreate);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+    ::close(fd);
+    RaiseRuntimeError(kNotAFileError);
+    return;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  handle_ = fd;
 }
 
 namespace {
 
-// Temporaries of outputs are named "<folder>/.pathinc-tmp.<target name>.<unique>" and locked
-// (flock) while their writer runs, so that a later run can tell the ones left behind.
+// Temporaries of outputs are named "<folder>/.pathinc-tmp.<16 hex digits>", as short whatever
+// the target's name, and locked (flock) while their writer runs, so that a later run can tell
+// the ones left behind.
 constexpr std::string_view kTemporaryPrefix = ".pathinc-tmp.";
 
 std::string FolderOf(const std::string& path) {
@@ -150,15 +177,25 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string TemporaryName(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
+  static std::atomic<std::uint32_t> counter{0};
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
+  // Process, count and time mixed into 64 bits: unique enough that a clash (met by O_EXCL and
+  // another attempt) is rare.
+  std::uint64_t unique = (std::uint64_t{static_cast<std::uint32_t>(::getpid())} << 32) ^
+                         (std::uint64_t{counter++} << 20) ^
+                         static_cast<std::uint64_t>(now.tv_nsec) ^
+                         (static_cast<std::uint64_t>(now.tv_sec) << 40);
+  static constexpr char kHex[] = "0123456789abcdef";
+  char digits[16];
+  for (char& digit : digits) {
+    digit = kHex[unique >> 60];
+    unique <<= 4;
+  }
   const std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   name += kTemporaryPrefix;
-  name += path.substr(slash == std::string::npos ? 0 : slash + 1);
-  name += '.' + std::to_string(::getpid()) + '.' + std::to_string(counter++) + '.' +
-          std::to_string(now.tv_nsec);
+  name.append(digits, sizeof digits);
   return name;
 }
 
@@ -212,14 +249,18 @@ bool NameUnnamedFile(int fd, const std::string& name) {
 
 }  // namespace
 
-bool DataFile::OpenTemporaryFor(const std::string& path) {
-  // Only a plain file, or none: a link keeps being written through, a device written directly.
+bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode mode) {
+  // Only a plain file, or none: a link keeps being written through, a device written directly
+  // (kReplaceOnly: refused). A second hard link is kept by writing through it, except under
+  // kReplaceOnly, where the name gets a file of its own.
   struct stat old_file;
   bool exists = false;
   if (::lstat(path.c_str(), &old_file) == 0) {
-    if (!S_ISREG(old_file.st_mode) || old_file.st_nlink != 1) return false;
+    if (!S_ISREG(old_file.st_mode)) return false;
+    if (old_file.st_nlink != 1 && mode != WriteMode::kReplaceOnly) return false;
     // The checks of the file itself, as if it were written directly.
-    const int check = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int check =
+        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (check < 0) return false;
     ::close(check);
     exists = true;

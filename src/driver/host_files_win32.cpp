@@ -121,10 +121,14 @@ void DataFile::OpenForReading(const std::string& path) {
   if (HANDLE handle = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
 }
 
-void DataFile::OpenForWriting(const std::string& path) {
+void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   Close();
   write_failed_ = false;
-  if (OpenTemporaryFor(path)) return;
+  if (OpenTemporaryFor(path, mode)) return;
+  if (mode == WriteMode::kReplaceOnly) {
+    RaiseRuntimeError(75);
+    return;
+  }
   if (HANDLE handle = OpenUnshared(path, GENERIC_WRITE, CREATE_ALWAYS)) {
     handle_ = FromHandle(handle);
   }
@@ -149,7 +153,7 @@ std::string TemporaryName(const std::string& path) {
 
 }  // namespace
 
-bool DataFile::OpenTemporaryFor(const std::string& path) {
+bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode) {
   // Only a plain file, or none: a link or a device is written directly.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {

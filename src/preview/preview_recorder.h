@@ -52,6 +52,7 @@ class PreviewRecorder final : public BatchObserver {
   void FirstLineRead(std::string_view path_data) override;
   ConversionHooks ConversionHooksFor() override;
   void FileConverted(const Conversion& conversion) override;
+  void RunRefused(std::string_view reason) override { next_.RunRefused(reason); }
   void FileDone() override;
 
   // The tiles so far, completed with the words `record` keeps for each file (its files in the

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/regular_file.h"
 #include "svgimport/svg_import.h"
 
 namespace pathinc::svgimport {
 
 struct ImportedSvg {
-  enum class Read { kRead, kMissing, kTooLarge, kFailed };
+  using Read = FileRead;
   Read read = Read::kFailed;
   SvgImport import;  // when read
 };

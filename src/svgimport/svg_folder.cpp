@@ -1,12 +1,11 @@
 #include "svgimport/svg_folder.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "driver/host_files.h"
+#include "driver/regular_file.h"
 #include "runtime/errors.h"
 #include "svgimport/import_ahead.h"
 
@@ -17,28 +16,13 @@ constexpr std::string_view kSvgSuffix = ".svg";
 
 using Read = ImportedSvg::Read;
 
-// The whole file, at most `limit` bytes.
-Read ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Read::kMissing;
-  bytes.clear();
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > limit) return Read::kTooLarge;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return in.bad() ? Read::kFailed : Read::kRead;
-}
-
-// Writes `bytes` as the file `path` through a temporary that takes its place only once it is
-// whole: a full disk or a killed run leaves the file as it was. False when anything failed.
+// Writes `bytes` as the file `path` through a new file that takes its place only once it is
+// whole: a full disk or a killed run leaves the file as it was, and a link or special file put
+// in its place is replaced, never written through. False when anything failed.
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   ReportCapture refusals;  // the import says "cannot write" itself
   DataFile file;
-  file.OpenForWriting(path);
+  file.OpenForWriting(path, WriteMode::kReplaceOnly);
   file.Write(bytes);
   file.Close();
   return refusals.empty();
@@ -78,7 +62,7 @@ std::string TxtNameForSvg(std::string_view svg_name) {
 ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options) {
   ImportedSvg svg;
   std::string bytes;
-  svg.read = ReadWholeFile(InputFilePath(name), options.xml.max_file_bytes, bytes);
+  svg.read = ReadRegularFile(InputFilePath(name), options.xml.max_file_bytes, bytes);
   if (svg.read == Read::kRead) svg.import = ImportSvgText(bytes, name, options);
   return svg;
 }
@@ -114,9 +98,19 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
              "passed over: " + txt_path + " was written from another SVG in this run");
       continue;
     }
-    switch (ReadWholeFile(txt_path, options.xml.max_file_bytes, existing)) {
+    // Only a regular file that the import wrote (it carries the note) is replaced, and only a
+    // missing name is created: a link is never followed, a pipe or device never opened.
+    const Read txt_read =
+        ReadRegularFile(txt_path, options.xml.max_file_bytes, existing, Links::kNoLinks);
+    switch (txt_read) {
       case Read::kMissing:
         break;
+      case Read::kLink:
+      case Read::kNotRegular:
+        ++summary.failed;
+        sink(FileDiagnostic{FileDiagnostic::Severity::kError, txt_path, 0, 0,
+                            std::string("not replaced: ") + RefusalText(txt_read)});
+        continue;
       case Read::kRead:
         if (existing.find(kReplaceNote) != std::string::npos) break;
         [[fallthrough]];
@@ -132,10 +126,11 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
     if (svg.read != Read::kRead) {
       ++summary.failed;
       report(FileDiagnostic::Severity::kError, 0, 0,
-             svg.read == Read::kTooLarge
-                 ? "cannot be imported: larger than " +
-                       std::to_string(options.xml.max_file_bytes) + " bytes"
-                 : "cannot be imported: the file cannot be read");
+             svg.read == Read::kTooLarge ? "cannot be imported: larger than " +
+                                               std::to_string(options.xml.max_file_bytes) +
+                                               " bytes"
+             : svg.read == Read::kNotRegular ? "cannot be imported: not a regular file"
+                                             : "cannot be imported: the file cannot be read");
       continue;
     }
     const SvgImport& result = svg.import;

@@ -40,9 +40,6 @@ const std::string kImport =
     " (SVG path data pasted as is? pathinc --import-svg converts .svg files)";
 const std::string kStops = ": the conversion stops here, so the include file holds no figure";
 const std::string kOneWarning = "pathinc: 1 file converted, 0 with reports, 1 warning";
-const std::string kSvgNote =
-    ": warning: SVG file not converted: only input/*.txt files are read (--import-svg imports "
-    "the SVG files first)";
 
 TEST(DoubtfulInputsTest, Table) {
   struct Case {
@@ -135,21 +132,42 @@ TEST(DoubtfulInputsTest, Table) {
         "(output/star.inc, named after the file name up to its first '.'): this later file "
         "replaces what the earlier one wrote",
         "pathinc: 2 files converted, 0 with reports, 1 warning"}},
+      // The mapping of a figure name to the names in its file is documented: it is said only
+      // where two files of a run get names that a program cannot tell apart.
       {"names that are no identifiers",
        {{"check-circle.txt", kWedge}, {"2fa.txt", kWedge}, {"star.txt", kWedge}, {"My_Icon.txt", kWedge}},
-       {"input/2fa.txt: warning: the figure name '2fa' is no BASIC identifier: the include file "
-        "names its Sub F2faFigure and its Function CreateF2faPath (every byte other than a "
-        "letter, digit or underscore becomes '_', and a name that does not begin with a letter "
-        "gets 'F' in front)",
-        "input/check-circle.txt: warning: the figure name 'check-circle' is no BASIC identifier: "
-        "the include file names its Sub Check_circleFigure and its Function "
-        "CreateCheck_circlePath (every byte other than a letter, digit or underscore becomes "
-        "'_', and a name that does not begin with a letter gets 'F' in front)",
-        "pathinc: 4 files converted, 0 with reports, 2 warnings"}},
+       {}},
+      {"names that a program cannot tell apart",
+       {{"a-b.txt", kWedge}, {"a_b.txt", kWedge}, {"A.txt", kWedge}, {"a.txt", kWedge},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", kWedge}, {"\xE4\xB8\xAD\xE6\x96\x87.txt", kWedge}},
+       {"input/a.txt: warning: its include file names its Sub AFigure and its Function "
+        "CreateAPath, as that of input/A.txt does (BASIC names ignore letter case, and every byte "
+        "other than a letter, digit or underscore becomes '_'): a program cannot include both",
+        "input/a_b.txt: warning: its include file names its Sub A_bFigure and its Function "
+        "CreateA_bPath, as that of input/a-b.txt does (BASIC names ignore letter case, and every "
+        "byte other than a letter, digit or underscore becomes '_'): a program cannot include "
+        "both",
+        "input/\xE6\x97\xA5\xE6\x9C\xAC.txt: warning: its include file names its Sub F______Figure "
+        "and its Function CreateF______Path, as that of input/\xE4\xB8\xAD\xE6\x96\x87.txt does "
+        "(BASIC names ignore letter case, and every byte other than a letter, digit or "
+        "underscore becomes '_'): a program cannot include both",
+        "pathinc: 6 files converted, 0 with reports, 3 warnings"}},
+      {"a name with control bytes is shown escaped",
+       {{"x\x1B]0;owned\a\x1B[2J.txt", "M 0 0 L 1 1 l 2 2"}},
+       {"input/x\\x1B]0;owned\\x07\\x1B[2J.txt:1:13: warning: lower-case 'l' among upper-case "
+        "commands: in SVG path data lower case means relative coordinates, but here every "
+        "command is absolute and 'l' is read as 'L'" + kImport,
+        kOneWarning}},
+      // Said once for the run, naming the files; an SVG file whose .txt is newer was imported.
       {"SVG files beside",
        {{"w.txt", kWedge}, {"logo.svg", "<svg/>"}, {"B.SVG", "<svg/>"}},
-       {"input/B.SVG" + kSvgNote, "input/logo.svg" + kSvgNote,
-        "pathinc: 1 file converted, 0 with reports, 2 warnings"}},
+       {"pathinc: warning: 2 SVG files not converted (input/B.SVG, input/logo.svg): only "
+        "input/*.txt files are read, and these have no .txt or one older than the SVG file "
+        "(--import-svg imports the SVG files first)",
+        kOneWarning}},
+      {"SVG files imported before",
+       {{"logo.svg", "<svg/>"}, {"logo.txt", kWedge}, {"a.b.svg", "<svg/>"}, {"a_b.txt", kWedge}},
+       {}},
       {"SVG files to be imported",
        {{"w.txt", kWedge},
         {"logo.svg",

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "conversion/converter.h"
+#include "driver/batch_observer.h"
+#include "driver/driver.h"
+#include "runtime/exit_codes.h"
 
 namespace pathinc {
 namespace {
@@ -159,6 +162,28 @@ TEST(DiagnosticSessionTest, WarningsOfTheWalkAreRecordedWithTheirFile) {
       EXPECT_EQ(output.lines[1], "pathinc: 2 files converted, 0 with reports, 1 warning");
     }
   }
+}
+
+}  // namespace
+}  // namespace pathinc
+
+namespace pathinc {
+namespace {
+
+TEST(DiagnosticSessionTest, ARunWithoutADirect2DFactoryFailsAndSaysWhy) {
+  // Said under --quiet too, and the run's exit code is not 0.
+  DiagnosticSettings settings;
+  settings.quiet = true;
+  RecordingOutput output;
+  DiagnosticSession session(settings, output);
+  ScopedBatchObserver observer(session);
+  Converter without_factory{ComPtr<ID2D1Factory>()};
+  const std::int32_t code = RunBatch(without_factory);
+  EXPECT_EQ(code, kExitNoDirect2D);
+  EXPECT_EQ(session.RunEnded(code), kExitNoDirect2D);
+  EXPECT_EQ(output.lines,
+            std::vector<std::string>{"pathinc: error: the Direct2D factory could not be created "
+                                     "(HRESULT 0x80004003): nothing was converted"});
 }
 
 }  // namespace

@@ -95,11 +95,15 @@ TEST(DriverTest, FileNamesAndEnumeration) {
   std::filesystem::create_symlink("a.c.txt", dir.At("input/link.txt"));
   testing::RunResult run = RunPathinc(dir, "");
   EXPECT_EQ(run.exit_code, 0);
+  // Special files and links to nowhere are passed over, each with a warning.
   EXPECT_EQ(run.err,
+            "input/dangling.txt: warning: passed over: not a regular file\n"
+            "input/pipe.txt: warning: passed over: not a regular file\n"
+            "input/x.txt: warning: passed over: not a regular file\n"
             "input/a.c.txt: warning: gives the same output file as input/a.b.txt (output/a.inc, "
             "named after the file name up to its first '.'): this later file replaces what the "
             "earlier one wrote\n"
-            "pathinc: 5 files converted, 0 with reports, 1 warning\n");
+            "pathinc: 5 files converted, 0 with reports, 4 warnings\n");
   EXPECT_EQ(dir.List("output"),
             (std::vector<std::string>{".inc", "Upper.inc", "a.inc", "link.inc"}));
   EXPECT_EQ(dir.Read("output/a.inc"), testing::WedgeFileNamed("A"));

@@ -85,7 +85,8 @@ std::vector<std::string> RunResult::Tags() const {
 RunResult RunPathinc(const ScratchFolder& folder, const std::string& answers,
                      const std::string& args, bool as_nobody) {
   folder.Write("answers.in", answers);
-  std::string command = "cd '" + folder.path() + "' && ";
+  // A run that hangs (waiting on a pipe, say) is ended after two minutes: exit code 137.
+  std::string command = "cd '" + folder.path() + "' && timeout -s KILL 120 ";
   if (as_nobody && ::geteuid() == 0) {
     command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
