@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "runtime/quoted.h"
+
 namespace pathinc {
 namespace {
 
@@ -23,7 +25,7 @@ constexpr std::array<Switch, 7> kSwitches{{
 }};
 
 std::string Unrecognized(std::string_view argument) {
-  return "pathinc: unrecognized option '" + std::string(argument) + "'";
+  return "pathinc: unrecognized option " + Quoted(argument);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "driver/host_files.h"
 #include "driver/regular_file.h"
+#include "runtime/quoted.h"
 #include "runtime/errors.h"
 #include "svgimport/import_ahead.h"
 
@@ -39,7 +40,7 @@ std::string Upper(std::string_view s) {
 }  // namespace
 
 std::string FileDiagnostic::Text() const {
-  std::string text = file;
+  std::string text = EscapedName(file);
   if (line > 0) {
     text += ':';
     text += std::to_string(line);
@@ -92,10 +93,11 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
     };
     const std::string txt_name = TxtNameForSvg(name);
     const std::string txt_path = InputFilePath(txt_name);
+    const std::string txt_shown = EscapedName(txt_path);  // in messages
     if (written.count(Upper(txt_name)) != 0) {
       ++summary.passed_over;
       report(FileDiagnostic::Severity::kWarning, 0, 0,
-             "passed over: " + txt_path + " was written from another SVG in this run");
+             "passed over: " + txt_shown + " was written from another SVG in this run");
       continue;
     }
     // Only a regular file that the import wrote (it carries the note) is replaced, and only a
@@ -118,7 +120,7 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
       case Read::kFailed:
         ++summary.passed_over;
         report(FileDiagnostic::Severity::kWarning, 0, 0,
-               "passed over: " + txt_path +
+               "passed over: " + txt_shown +
                    " was not written by the import and is never replaced");
         continue;
     }
@@ -145,7 +147,7 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
     }
     if (!WriteWholeFile(txt_path, result.text)) {
       ++summary.failed;
-      report(FileDiagnostic::Severity::kError, 0, 0, "cannot write " + txt_path);
+      report(FileDiagnostic::Severity::kError, 0, 0, "cannot write " + txt_shown);
       continue;
     }
     written.insert(Upper(txt_name));
