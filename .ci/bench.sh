@@ -25,9 +25,13 @@ fi
 # The SVG import's benchmark takes its icons from the import's corpus.
 [ -d tests/svgimport/node_modules ] || (cd tests/svgimport && npm ci --no-audit --no-fund)
 
-build=build-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPATHINC_BUILD_BENCH=ON \
-  -DPATHINC_BUILD_TESTS=OFF -DPATHINC_WERROR=ON
+# BENCH_BUILD_DIR names a Release build configured with PATHINC_BUILD_BENCH=ON (CI's
+# build-release); without it build-bench/ is configured here.
+build=${BENCH_BUILD_DIR:-build-bench}
+if [ -z "${BENCH_BUILD_DIR:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPATHINC_BUILD_BENCH=ON \
+    -DPATHINC_BUILD_TESTS=OFF -DPATHINC_WERROR=ON
+fi
 cmake --build "$build" -j2
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pathinc-bench.XXXXXX")

@@ -6,6 +6,7 @@
 #
 #   .ci/fuzz.sh                      # every target, FUZZ_SECONDS (60) each
 #   FUZZ_SECONDS=600 .ci/fuzz.sh fuzz_convert
+#   FUZZ_BUILD_DIR=build-clang .ci/fuzz.sh   # a Clang build configured with PATHINC_BUILD_FUZZ=ON
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,23 +27,26 @@ if ! command -v cmake >/dev/null || [ ! -f /usr/include/expat.h ]; then
   apt-get install -y -q cmake make libexpat1-dev
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPATHINC_BUILD_FUZZ=ON -DPATHINC_BUILD_TESTS=OFF -DPATHINC_BUILD_BENCH=OFF
-cmake --build build-fuzz -j2 --target "${targets[@]}"
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPATHINC_BUILD_FUZZ=ON -DPATHINC_BUILD_TESTS=OFF -DPATHINC_BUILD_BENCH=OFF
+fi
+cmake --build "$build" -j2 --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=0
 for target in "${targets[@]}"; do
-  work=build-fuzz/corpus/$target
-  findings=build-fuzz/findings/$target
+  work=$build/corpus/$target
+  findings=$build/findings/$target
   mkdir -p "$work" "$findings"
-  log=build-fuzz/$target.log
+  log=$build/$target.log
   dict=fuzz/$target.dict  # a target's own dictionary, else the path data's
   [ -f "$dict" ] || dict=fuzz/pathdata.dict
   echo "== $target: ${seconds}s, inputs up to $max_len bytes"
   status=0
-  "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -dict="$dict" \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
