@@ -72,7 +72,10 @@ std::string RunRecord::SummaryLine() const {
          Counted(warning_count_, "warning", "warnings") +
          (import_failures_.empty()
               ? std::string()
-              : ", " + Counted(import_failures_.size(), "SVG file", "SVG files") + " not imported");
+              : ", " + Counted(import_failures_.size(), "SVG file", "SVG files") + " not imported") +
+         (unchanged_outputs_ == 0
+              ? std::string()
+              : ", " + Counted(unchanged_outputs_, "output", "outputs") + " unchanged");
 }
 
 }  // namespace pathinc

@@ -50,6 +50,8 @@ class RunRecord {
   // The file being converted, or null before the first and after the last.
   FileRecord* current() { return current_ ? &files_.back() : nullptr; }
   void EndFile() { current_ = false; }
+  // The current file's output already held its bytes and was left as it was.
+  void AddUnchangedOutput() { ++unchanged_outputs_; }
   void EndRun() { current_ = false; }
 
   // A warning of the current file, or of the run when no file is being converted.
@@ -78,6 +80,7 @@ class RunRecord {
   bool current_ = false;
   std::size_t warning_count_ = 0;
   std::size_t report_count_ = 0;
+  std::size_t unchanged_outputs_ = 0;
 };
 
 }  // namespace pathinc

@@ -52,6 +52,7 @@ class DiagnosticSession final : public BatchObserver, public Reporter, public Co
   void WatchedAhead(AheadWatch& watch) override;
   void FileDone() override;
   void RunRefused(std::string_view reason) override;
+  void OutputUnchanged() override { record_.AddUnchangedOutput(); }
 
   void Scanned(const TokenList& tokens) override;
   void Converted(const TokenList& tokens, const Conversion& result) override;

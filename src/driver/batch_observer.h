@@ -42,6 +42,9 @@ class BatchObserver {
   virtual void WatchedAhead(AheadWatch& /*watch*/) {}
   // The file is converted; its include file is written next.
   virtual void FileConverted(const Conversion& /*conversion*/) {}
+  // The output file already held exactly the bytes of the conversion and was left as it was;
+  // told just before FileDone.
+  virtual void OutputUnchanged() {}
   // The output file has been written, or its writing failed and was continued.
   virtual void FileDone() = 0;
   // The run converts nothing, for the reason `reason` names; the batch ends at once.

@@ -177,6 +177,7 @@ std::int32_t RunBatch(Converter& converter) {
       }
     }
     file.Close();
+    if (file.left_unchanged()) observer.OutputUnchanged();
     observer.FileDone();
   }
   return 0;

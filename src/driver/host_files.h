@@ -86,6 +86,9 @@ class DataFile {
   void Abandon();
 
   bool is_open() const { return handle_ != kNoHandle; }
+  // Whether the output closed last already held exactly its bytes and was left as it was (not
+  // rewritten, its time stamp kept).
+  bool left_unchanged() const { return unchanged_; }
 
  private:
   // The host's calls on the open file. A failing call raises its run-time error and returns
@@ -112,6 +115,7 @@ class DataFile {
   std::string temporary_;
   bool through_temporary_ = false;
   bool write_failed_ = false;
+  bool unchanged_ = false;
 };
 
 }  // namespace pathinc

@@ -145,6 +145,7 @@ void DataFile::OpenForReading(const std::string& path) {
 void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   Close();
   write_failed_ = false;
+  unchanged_ = false;
   if (OpenTemporaryFor(path, mode)) return;
   if (mode == WriteMode::kReplaceOnly) {
     RaiseRuntimeError(kNotAFileError);
@@ -213,7 +214,7 @@ std::string ProcLink(int fd) {
 int CreateNamedTemporary(const std::string& path, std::string& name) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     name = TemporaryName(path);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;
@@ -272,7 +273,7 @@ bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode mode) {
   int fd = -1;
   if (CanNameUnnamedFiles()) {
     // Locked only once it gets a name of its own (see Finish): until then no one can see it.
-    fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   }
   if (fd < 0) fd = CreateNamedTemporary(path, name);
   if (fd < 0) return false;
@@ -350,6 +351,44 @@ void DataFile::ReserveForLine(std::string& line) {
   }
 }
 
+namespace {
+
+// Whether the regular file `path` holds exactly the bytes of the file open as `fd` (read from its
+// start): then it need not be replaced.
+bool SameBytes(const std::string& path, int fd) {
+  struct stat ours, theirs;
+  if (::fstat(fd, &ours) != 0 || ::lstat(path.c_str(), &theirs) != 0 ||
+      !S_ISREG(theirs.st_mode) || ours.st_size != theirs.st_size) {
+    return false;
+  }
+  const int other = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (other < 0) return false;
+  bool same = true;
+  char a[16384], b[16384];
+  for (off_t at = 0; same && at < ours.st_size;) {
+    const ssize_t got = ::pread(fd, a, sizeof a, at);
+    if (got <= 0) {
+      same = false;
+      break;
+    }
+    std::size_t matched = 0;
+    while (matched < static_cast<std::size_t>(got)) {
+      const ssize_t n = ::pread(other, b, static_cast<std::size_t>(got) - matched,
+                                at + static_cast<off_t>(matched));
+      if (n <= 0 || std::memcmp(a + matched, b, static_cast<std::size_t>(n)) != 0) {
+        same = false;
+        break;
+      }
+      matched += static_cast<std::size_t>(n);
+    }
+    at += got;
+  }
+  ::close(other);
+  return same;
+}
+
+}  // namespace
+
 void DataFile::Finish(bool keep) {
   const int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
@@ -359,6 +398,12 @@ void DataFile::Finish(bool keep) {
   }
   through_temporary_ = false;
   int refusal = 0;
+  // A target that already holds these bytes is left as it is, its time stamp too: build tools
+  // see no change, and the file system writes nothing.
+  if (keep && SameBytes(target_, fd)) {
+    keep = false;
+    unchanged_ = true;
+  }
   if (keep) {
     bool placed = false;
     if (temporary_.empty()) {

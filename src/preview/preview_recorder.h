@@ -53,6 +53,7 @@ class PreviewRecorder final : public BatchObserver {
   ConversionHooks ConversionHooksFor() override;
   void FileConverted(const Conversion& conversion) override;
   void RunRefused(std::string_view reason) override { next_.RunRefused(reason); }
+  void OutputUnchanged() override { next_.OutputUnchanged(); }
   void FileDone() override;
 
   // The tiles so far, completed with the words `record` keeps for each file (its files in the

@@ -131,7 +131,7 @@ TEST(DoubtfulInputsTest, Table) {
        {"input/star.v2.txt: warning: gives the same output file as input/star.txt "
         "(output/star.inc, named after the file name up to its first '.'): this later file "
         "replaces what the earlier one wrote",
-        "pathinc: 2 files converted, 0 with reports, 1 warning"}},
+        "pathinc: 2 files converted, 0 with reports, 1 warning, 1 output unchanged"}},
       // The mapping of a figure name to the names in its file is documented: it is said only
       // where two files of a run get names that a program cannot tell apart.
       {"names that are no identifiers",

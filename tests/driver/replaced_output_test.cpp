@@ -238,3 +238,66 @@ TEST(ReplacedOutputTest, ReplacementKeepsModeAndWritesThroughLinks) {
 
 }  // namespace
 }  // namespace pathinc
+
+namespace pathinc {
+namespace {
+
+// The file under a name and the time it was last written: a replacement gives another inode.
+std::pair<ino_t, long long> WrittenAt(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {0, -1};
+  return {info.st_ino,
+          static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+// Sets a file's time stamp a day back, so that a rewrite cannot keep it by chance.
+void Backdate(const std::string& path) {
+  const timespec day_ago[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), day_ago, 0), 0);
+}
+
+TEST(ReplacedOutputTest, OutputsThatWouldNotChangeAreLeftAlone) {
+  // Small and large outputs, and the .txt an import writes: a second run with the same inputs
+  // writes none of them (time stamps kept); a changed input rewrites its output alone.
+  ScratchFolder dir;
+  dir.Write("input/a.txt", kWedge);
+  dir.Write("input/b.txt", LongPath(20000));  // written in pieces
+  dir.Write("input/c.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
+            "height='5'/></svg>");
+  ASSERT_EQ(RunPathinc(dir, "", "--import-svg").exit_code, 0);
+  const Names files = {"output/a.inc", "output/b.inc", "output/c.inc", "input/c.txt"};
+  std::vector<std::string> bytes;
+  for (const std::string& file : files) {
+    bytes.push_back(dir.Read(file));
+    // (The .txt stays newer than its SVG file, as an import leaves it.)
+    if (file.starts_with("output/")) Backdate(dir.At(file));
+  }
+  std::vector<std::pair<ino_t, long long>> stamps;
+  for (const std::string& file : files) stamps.push_back(WrittenAt(dir.At(file)));
+
+  testing::RunResult again = RunPathinc(dir, "", "--import-svg");
+  EXPECT_EQ(again.exit_code, 0);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(dir.Read(files[i]), bytes[i]) << files[i];
+    EXPECT_EQ(WrittenAt(dir.At(files[i])), stamps[i]) << files[i];
+  }
+
+  // One input changed, and a path that warns, so that the summary is said.
+  dir.Write("input/a.txt", "M 0 0 L 20 0 L 20 10 Z");
+  dir.Write("input/w.txt", "M 0 0 L 1 1 l 2 2");
+  testing::RunResult changed = RunPathinc(dir, "");
+  EXPECT_EQ(changed.exit_code, 0);
+  EXPECT_NE(WrittenAt(dir.At("output/a.inc")), stamps[0]);
+  EXPECT_EQ(WrittenAt(dir.At("output/b.inc")), stamps[1]);
+  EXPECT_NE(changed.err.find("pathinc: 4 files converted, 0 with reports, 1 warning, "
+                             "2 outputs unchanged\n"),
+            std::string::npos)
+      << changed.err;
+  for (const std::string& name : dir.List("output")) {
+    EXPECT_EQ(name.find(".pathinc-tmp."), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace pathinc
