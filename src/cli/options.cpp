@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "runtime/quoted.h"
@@ -26,6 +27,20 @@ constexpr std::array<Switch, 7> kSwitches{{
 
 std::string Unrecognized(std::string_view argument) {
   return "pathinc: unrecognized option " + Quoted(argument);
+}
+
+// The most threads --jobs may ask for.
+constexpr std::size_t kMostJobs = 64;
+
+// The value of --jobs: a whole number from 1 to kMostJobs, else 0.
+std::size_t JobsValue(std::string_view text) {
+  if (text.empty() || text.size() > 2) return 0;
+  std::size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return value <= kMostJobs ? value : 0;
 }
 
 }  // namespace
@@ -54,6 +69,21 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (argument.size() > 2 && argument.substr(0, 2) == "-C") {
       options.directory = std::string(argument.substr(2));
+      continue;
+    }
+    if (argument == "--jobs" || argument.starts_with("--jobs=")) {
+      std::string_view value;
+      if (argument != "--jobs") {
+        value = argument.substr(7);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      }
+      options.jobs = JobsValue(value);
+      if (options.jobs == 0) {
+        parsed.error = "pathinc: --jobs takes a whole number from 1 to " +
+                       std::to_string(kMostJobs) + ", not " + Quoted(value);
+        return parsed;
+      }
       continue;
     }
     // Anything else, operands included: the program takes none.
@@ -87,6 +117,8 @@ const char* UsageText() {
          "  --import-svg   first import every input/*.svg into input/<name>.txt\n"
          "  --tight        with --import-svg: import without the icon's frame\n"
          "  --preview      after the batch, write output/preview.html showing every figure\n"
+         "  --jobs N       read and convert (and import) files on N threads, ahead of the one\n"
+         "                 being written (default: one per core; 1: everything on one thread)\n"
          "  --help         this text\n"
          "  --version      the version, the commit it was built from and the build type\n"
          "\n"

@@ -6,8 +6,11 @@
 //   ParseOptions({"-h"})                    -> error, offending "-h"
 //   ParseOptions({"somedir"})               -> error, offending "somedir"
 //   ParseOptions({"-C"})                    -> error: option requires an argument -- 'C'
+//   ParseOptions({"--jobs", "1"})            -> jobs 1 (also "--jobs=1")
+//   ParseOptions({"--jobs", "0"})            -> error: --jobs takes a whole number from 1 to 64
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ struct Options {
   bool tight = false;       // import without the icon's frame
   bool preview = false;     // write output/preview.html after the batch
   std::optional<std::string> directory;  // -C DIR: run there
+  std::size_t jobs = 0;  // --jobs N: threads that convert and import; 0 for the host's default
 };
 
 struct ParsedOptions {

@@ -16,6 +16,7 @@
 #include "runtime/version.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
+#include "runtime/ordered_window.h"
 #include "runtime/quoted.h"
 
 namespace pathinc {
@@ -56,9 +57,15 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   std::optional<PreviewRecorder> preview;
   if (options.preview) preview.emplace(session);
   ScopedBatchObserver observer(preview ? static_cast<BatchObserver&>(*preview) : session);
-  if (options.import_svg) ImportSvgInputs(options.tight, session);
+  const std::size_t jobs = options.jobs != 0 ? options.jobs : OrderedWindow::DefaultWorkers();
+  if (options.import_svg) ImportSvgInputs(options.tight, jobs, session);
   session.RunStarting();
-  const std::int32_t code = WinMain(instance, previous_instance, command_line, show_command);
+  // The batch's entry point, with the run's threads.
+  static_cast<void>(instance);
+  static_cast<void>(previous_instance);
+  static_cast<void>(command_line);
+  static_cast<void>(show_command);
+  const std::int32_t code = RunBatch(jobs);
   // A run ended from a report has ended the process before this point: it writes no page.
   if (preview) preview->WritePage(session.record());
   return session.RunEnded(code);

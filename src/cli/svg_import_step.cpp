@@ -5,7 +5,7 @@
 
 namespace pathinc {
 
-void ImportSvgInputs(bool tight, DiagnosticSession& session) {
+void ImportSvgInputs(bool tight, std::size_t jobs, DiagnosticSession& session) {
   svgimport::ImportOptions options;
   options.tight = tight;
   svgimport::ImportSvgFolder(options, [&session](const svgimport::FileDiagnostic& said) {
@@ -15,7 +15,7 @@ void ImportSvgInputs(bool tight, DiagnosticSession& session) {
     } else {
       session.ImportWarning(std::move(diagnostic));
     }
-  });
+  }, jobs);
 }
 
 }  // namespace pathinc

@@ -7,10 +7,13 @@
 //                                   .txt; the run exits with 1 once the batch is done
 #pragma once
 
+#include <cstddef>
+
 namespace pathinc {
 
 class DiagnosticSession;
 
-void ImportSvgInputs(bool tight, DiagnosticSession& session);
+// `jobs`: the threads that read and import ahead (see ImportSvgFolder).
+void ImportSvgInputs(bool tight, std::size_t jobs, DiagnosticSession& session);
 
 }  // namespace pathinc

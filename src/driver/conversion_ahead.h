@@ -1,4 +1,4 @@
-// The files of a batch converted ahead of the batch loop on a second thread.
+// The files of a batch converted ahead of the batch loop, on the threads of an ordered window.
 //
 // The loop converts file k while the files after it are read and converted here, each with its
 // reports held back (see ReportCapture). The loop takes a file's result only when nothing was
@@ -8,7 +8,7 @@
 // writes a file or shows anything: a Cancel in the loop ends the run with nothing written after
 // the cancelled file.
 //
-//   ConversionAhead ahead(names, observer);   // starts the thread, where the host allows one
+//   ConversionAhead ahead(names, observer, jobs);   // starts the threads, where the host allows
 //   AheadResult r;
 //   if (ahead.Take(k, r)) ...                  // r.path_data, r.conversion, r.watch or r.recording
 //   else ...                                   // convert names[k] in its turn
@@ -43,13 +43,14 @@ class ConversionAhead {
   // Files larger than this are not read ahead at all (their first line may be short, but
   // reading all of a large file twice costs more than converting it in turn).
   static constexpr std::size_t kMostFileBytes = std::size_t{4} << 20;
-  // How many files the thread may be ahead of the loop.
+  // How many files the threads may be ahead of the loop.
   static constexpr std::size_t kMostAhead = 16;
 
   // `names`: the input files in the order of the batch; they and `observer` (whose watches the
-  // conversions are made under) must outlive this object. No thread is started for fewer than
-  // two files, nor where the host does not allow it.
-  ConversionAhead(const std::vector<std::string>& names, const BatchObserver& observer);
+  // conversions are made under) must outlive this object. `jobs` threads convert ahead; none is
+  // started for one job or fewer than two files, nor where the host does not allow it.
+  ConversionAhead(const std::vector<std::string>& names, const BatchObserver& observer,
+                  std::size_t jobs);
   // Stops the thread (the file it is on is finished first) and drops what it made.
   ~ConversionAhead();
   ConversionAhead(const ConversionAhead&) = delete;

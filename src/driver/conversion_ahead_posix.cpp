@@ -9,7 +9,7 @@
 #include "driver/file_identity_posix.h"
 #include "driver/host_files.h"
 #include "runtime/errors.h"
-#include "runtime/work_ahead_posix.h"
+#include "runtime/ordered_window.h"
 
 namespace pathinc {
 namespace {
@@ -62,59 +62,53 @@ Slot MakeSlot(Converter& converter, const BatchObserver& observer, const std::st
 
 }  // namespace
 
-// Files are made ahead in the order of the batch (see WorkAhead), by the second thread and by
-// the loop while it waits for one. Each thread makes its own factory, and the stand-in's objects
-// share nothing between factories: each thread converts with a Converter of its own (the loop's
-// for files ahead is not the one it converts in turn with, whose bounds are those of the file
-// before).
+// Files are made ahead in the order of the batch by the window's threads (see OrderedWindow),
+// and by the loop when none has started the one it waits for. Each thread makes its own
+// factory, and the stand-in's objects share nothing between factories: each thread converts
+// with a Converter of its own (the loop's for files ahead is not the one it converts in turn
+// with, whose bounds are those of the file before).
 struct ConversionAhead::State {
-  State(const std::vector<std::string>& n, const BatchObserver& o)
-      : names(n), observer(o), ahead(n.size(), kMostAhead) {}
+  State(const std::vector<std::string>& n, const BatchObserver& o, std::size_t jobs)
+      : names(n),
+        observer(o),
+        converters(jobs + 1),
+        ring(kMostAhead),
+        window(n.size(), jobs, kMostAhead,
+               [this](std::size_t index, std::size_t worker) { Make(index, worker); }) {}
 
-  void Run() {
-    NameTag tag("WINMAIN ");
-    ReportCapture outside;  // nothing this thread raises is ever shown
-    Converter converter;
-    std::size_t index = 0;
-    while (ahead.Claim(index) && ahead.Put(index, MakeSlot(converter, observer, names[index]))) {
-    }
-  }
-
-  // The loop's conversion of a file ahead, held like the second thread's.
-  Slot MakeHere(std::size_t index) {
+  // Converts names[index] into its place in the ring, nothing it raises shown.
+  void Make(std::size_t index, std::size_t worker) {
+    Slot& slot = ring[index % kMostAhead];
     try {
-      ReportCapture outside;  // nothing the loop raises for a later file is shown now
-      if (!loop_converter) loop_converter = std::make_unique<Converter>();
-      return MakeSlot(*loop_converter, observer, names[index]);
+      NameTag tag("WINMAIN ");
+      ReportCapture outside;
+      if (!converters[worker]) converters[worker] = std::make_unique<Converter>();
+      slot = MakeSlot(*converters[worker], observer, names[index]);
     } catch (const std::exception&) {
-      return Slot{};  // out of memory: the loop converts that file in its turn
+      slot = Slot{};  // out of memory: the loop converts that file in its turn
     }
   }
 
   const std::vector<std::string>& names;
   const BatchObserver& observer;
-  std::unique_ptr<Converter> loop_converter;  // the loop's, for files it converts ahead
-
-  WorkAhead<Slot> ahead;  // last: its thread is stopped before the rest goes
+  std::vector<std::unique_ptr<Converter>> converters;  // by worker, the loop's first
+  std::vector<Slot> ring;                              // by index % kMostAhead
+  OrderedWindow window;  // last: its threads are stopped before the rest goes
 };
 
 ConversionAhead::ConversionAhead(const std::vector<std::string>& names,
-                                 const BatchObserver& observer)
-    : state_(std::make_unique<State>(names, observer)) {
-  // Without a second thread the loop converts every file itself.
-  // The thread knows the state alone: it outlives state_'s pointer, which is cleared first.
-  State* const state = state_.get();
-  if (names.size() >= 2) state->ahead.Start([state] { state->Run(); });
+                                 const BatchObserver& observer, std::size_t jobs) {
+  // With one job the loop converts every file itself, in its turn.
+  if (jobs >= 2 && names.size() >= 2) state_ = std::make_unique<State>(names, observer, jobs);
 }
 
 ConversionAhead::~ConversionAhead() = default;
 
 bool ConversionAhead::Take(std::size_t index, AheadResult& result) {
+  if (!state_) return false;
   State& s = *state_;
-  Slot slot;
-  if (!s.ahead.Take(index, slot, [&s](std::size_t next) { return s.MakeHere(next); })) {
-    return false;
-  }
+  s.window.Wait(index);
+  Slot& slot = s.ring[index % kMostAhead];
   // The file as it is now must be the file that was read.
   if (!slot.usable || !FileIdentity::Of(InputFilePath(s.names[index])).Same(slot.read)) {
     return false;

@@ -6,7 +6,8 @@ namespace pathinc {
 // and nothing is converted ahead.
 struct ConversionAhead::State {};
 
-ConversionAhead::ConversionAhead(const std::vector<std::string>&, const BatchObserver&) {}
+ConversionAhead::ConversionAhead(const std::vector<std::string>&, const BatchObserver&,
+                                 std::size_t) {}
 
 ConversionAhead::~ConversionAhead() = default;
 

@@ -15,6 +15,7 @@
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
 #include "runtime/large_buffer.h"
+#include "runtime/ordered_window.h"
 
 namespace pathinc {
 namespace {
@@ -107,12 +108,16 @@ std::string_view PathDataOf(std::string_view first_line) {
 }
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
-  NameTag tag("WINMAIN ");
-  Converter converter;
-  return RunBatch(converter);
+  return RunBatch(OrderedWindow::DefaultWorkers());
 }
 
-std::int32_t RunBatch(Converter& converter) {
+std::int32_t RunBatch(std::size_t jobs) {
+  NameTag tag("WINMAIN ");
+  Converter converter;
+  return RunBatch(converter, jobs);
+}
+
+std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
   if (!converter.ready()) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX",
@@ -129,9 +134,9 @@ std::int32_t RunBatch(Converter& converter) {
     InputSearch search;
     for (std::string name; search.Next(name);) names.push_back(std::move(name));
   }
-  // The files after the one being converted are read and converted on a second thread.
+  // The files after the one being converted are read and converted on other threads.
   BatchObserver& observer = CurrentBatchObserver();
-  ConversionAhead ahead(names, observer);
+  ConversionAhead ahead(names, observer, jobs);
 
   DataFile file;
   std::string path_data;

@@ -1,4 +1,5 @@
-// The SVG files of an import read and imported ahead of the import's loop, on a second thread.
+// The SVG files of an import read and imported ahead of the import's loop, on the threads of an
+// ordered window.
 //
 // The loop looks at file k's .txt, says what the import found and writes the .txt, while the
 // files after it are read and imported here. Reading and importing show nothing and write
@@ -6,7 +7,7 @@
 // writes is what a run on one thread says and writes. The loop takes a file's result only when
 // the file is still the one that was read; otherwise it reads and imports the file itself.
 //
-//   ImportAhead ahead(names, options);   // starts the thread, where the host allows one
+//   ImportAhead ahead(names, options, jobs);   // starts the threads, where the host allows
 //   ImportedSvg svg;
 //   if (!ahead.Take(k, svg)) svg = ReadAndImport(names[k], options);
 #pragma once
@@ -32,15 +33,17 @@ ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options)
 
 class ImportAhead {
  public:
-  // How many files the thread may be ahead of the loop.
+  // How many files the threads may be ahead of the loop.
   static constexpr std::size_t kMostAhead = 8;
   // Larger files are left to the loop: several of them held at once would cost more memory
   // than the time they save.
   static constexpr std::size_t kMostFileBytes = std::size_t{1} << 20;
 
   // `names` (the SVG files in the order of the import) and `options` must outlive this object.
-  // No thread is started for fewer than two files, nor where the host does not allow it.
-  ImportAhead(const std::vector<std::string>& names, const ImportOptions& options);
+  // `jobs` threads import ahead; none is started for one job or fewer than two files, nor where
+  // the host does not allow it.
+  ImportAhead(const std::vector<std::string>& names, const ImportOptions& options,
+              std::size_t jobs);
   // Stops the thread (the file it is on is finished first) and drops what it made.
   ~ImportAhead();
   ImportAhead(const ImportAhead&) = delete;

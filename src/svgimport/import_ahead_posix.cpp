@@ -4,7 +4,7 @@
 
 #include "driver/file_identity_posix.h"
 #include "driver/host_files.h"
-#include "runtime/work_ahead_posix.h"
+#include "runtime/ordered_window.h"
 #include "svgimport/import_ahead.h"
 
 namespace pathinc::svgimport {
@@ -36,40 +36,36 @@ Slot MakeSlot(const std::string& name, const ImportOptions& options) {
 
 }  // namespace
 
-// Files are made ahead in order (see WorkAhead), by the second thread and by the loop while it
-// waits for one.
+// Files are made ahead in order by the window's threads (see OrderedWindow), and by the loop
+// when none has started the one it waits for.
 struct ImportAhead::State {
-  State(const std::vector<std::string>& n, const ImportOptions& o)
-      : names(n), options(o), ahead(n.size(), kMostAhead) {}
-
-  void Run() {
-    std::size_t index = 0;
-    while (ahead.Claim(index) && ahead.Put(index, MakeSlot(names[index], options))) {
-    }
-  }
+  State(const std::vector<std::string>& n, const ImportOptions& o, std::size_t jobs)
+      : names(n),
+        options(o),
+        ring(kMostAhead),
+        window(n.size(), jobs, kMostAhead, [this](std::size_t index, std::size_t) {
+          ring[index % kMostAhead] = MakeSlot(names[index], options);
+        }) {}
 
   const std::vector<std::string>& names;
   const ImportOptions& options;
-  WorkAhead<Slot> ahead;  // last: its thread is stopped before the rest goes
+  std::vector<Slot> ring;  // by index % kMostAhead
+  OrderedWindow window;    // last: its threads are stopped before the rest goes
 };
 
-ImportAhead::ImportAhead(const std::vector<std::string>& names, const ImportOptions& options)
-    : state_(std::make_unique<State>(names, options)) {
-  // Without a second thread the loop imports every file itself.
-  // The thread knows the state alone: it outlives state_'s pointer, which is cleared first.
-  State* const state = state_.get();
-  if (names.size() >= 2) state->ahead.Start([state] { state->Run(); });
+ImportAhead::ImportAhead(const std::vector<std::string>& names, const ImportOptions& options,
+                         std::size_t jobs) {
+  // With one job the loop reads and imports every file itself, in its turn.
+  if (jobs >= 2 && names.size() >= 2) state_ = std::make_unique<State>(names, options, jobs);
 }
 
 ImportAhead::~ImportAhead() = default;
 
 bool ImportAhead::Take(std::size_t index, ImportedSvg& result) {
+  if (!state_) return false;
   State& s = *state_;
-  Slot slot;
-  if (!s.ahead.Take(index, slot,
-                    [&s](std::size_t next) { return MakeSlot(s.names[next], s.options); })) {
-    return false;
-  }
+  s.window.Wait(index);
+  Slot& slot = s.ring[index % kMostAhead];
   // The file as it is now must be the file that was read.
   if (!slot.usable || !FileIdentity::Of(InputFilePath(s.names[index])).Same(slot.read)) {
     return false;

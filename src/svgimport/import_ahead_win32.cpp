@@ -5,7 +5,7 @@ namespace pathinc::svgimport {
 // The run keeps to one thread on this host: the loop reads and imports every file itself.
 struct ImportAhead::State {};
 
-ImportAhead::ImportAhead(const std::vector<std::string>&, const ImportOptions&) {}
+ImportAhead::ImportAhead(const std::vector<std::string>&, const ImportOptions&, std::size_t) {}
 
 ImportAhead::~ImportAhead() = default;
 

@@ -68,7 +68,8 @@ ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options)
   return svg;
 }
 
-FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink) {
+FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink,
+                                    std::size_t jobs) {
   FolderImportSummary summary;
   RemoveStrayInputTemporaries();
   std::set<std::string> written;  // upper-cased .txt names written in this run
@@ -78,7 +79,7 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
     std::string name;
     while (search.Next(name)) names.push_back(name);
   }
-  ImportAhead ahead(names, options);
+  ImportAhead ahead(names, options, jobs);
   std::string existing;
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::string& name = names[index];

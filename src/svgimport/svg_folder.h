@@ -43,6 +43,8 @@ struct FolderImportSummary {
 std::string TxtNameForSvg(std::string_view svg_name);
 
 // Imports every input/*.svg under the current folder; each warning and error goes to `sink`.
-FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink);
+// `jobs` threads read and import the files after the one whose .txt is written (1: none).
+FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink,
+                                    std::size_t jobs = 1);
 
 }  // namespace pathinc::svgimport

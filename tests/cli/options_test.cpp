@@ -21,6 +21,7 @@ std::string Describe(const ParsedOptions& parsed) {
     if (set) text += std::string(text.empty() ? "" : " ") + name;
   }
   if (o.directory) text += std::string(text.empty() ? "" : " ") + "dir=" + *o.directory;
+  if (o.jobs != 0) text += std::string(text.empty() ? "" : " ") + "jobs=" + std::to_string(o.jobs);
   return text;
 }
 
@@ -52,6 +53,14 @@ TEST(OptionsTest, Table) {
       {{"-"}, "error: pathinc: unrecognized option '-'"},
       {{""}, "error: pathinc: unrecognized option ''"},
       {{"--quiet", "x", "--bad"}, "error: pathinc: unrecognized option 'x'"},  // the first one
+      {{"--jobs", "1"}, "jobs=1"},
+      {{"--jobs=2", "--quiet"}, "quiet jobs=2"},
+      {{"--jobs", "64"}, "jobs=64"},
+      {{"--jobs", "0"}, "error: pathinc: --jobs takes a whole number from 1 to 64, not '0'"},
+      {{"--jobs=65"}, "error: pathinc: --jobs takes a whole number from 1 to 64, not '65'"},
+      {{"--jobs", "-1"}, "error: pathinc: --jobs takes a whole number from 1 to 64, not '-1'"},
+      {{"--jobs"}, "error: pathinc: --jobs takes a whole number from 1 to 64, not ''"},
+      {{"--jobs=two"}, "error: pathinc: --jobs takes a whole number from 1 to 64, not 'two'"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -178,7 +178,7 @@ TEST(DiagnosticSessionTest, ARunWithoutADirect2DFactoryFailsAndSaysWhy) {
   DiagnosticSession session(settings, output);
   ScopedBatchObserver observer(session);
   Converter without_factory{ComPtr<ID2D1Factory>()};
-  const std::int32_t code = RunBatch(without_factory);
+  const std::int32_t code = RunBatch(without_factory, 1);
   EXPECT_EQ(code, kExitNoDirect2D);
   EXPECT_EQ(session.RunEnded(code), kExitNoDirect2D);
   EXPECT_EQ(output.lines,

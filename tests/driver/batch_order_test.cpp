@@ -217,3 +217,45 @@ TEST(BatchOrderTest, WarningsAndPreviewTilesAreThoseOfEachFileAlone) {
 
 }  // namespace
 }  // namespace pathinc
+
+namespace pathinc {
+namespace {
+
+TEST(BatchOrderTest, EveryNumberOfJobsSaysAndWritesTheSame) {
+  // Reports continued and cancelled, warnings, an import and a preview: one job, two and four
+  // give the same standard error, exit code and files.
+  struct Run {
+    std::string answers;
+    std::string err;
+    int exit_code = 0;
+    std::vector<std::string> outputs;
+  };
+  const auto run_with = [](const std::string& jobs, const std::string& answers) {
+    ScratchFolder dir;
+    for (int i = 0; i < 40; ++i) {
+      dir.Write("input/" + Name(i) + ".txt",
+                i % 9 == 4 ? kShort : i % 5 == 2 ? "M 0 0 L 10-5 3 3 Z" : kWedge);
+    }
+    dir.Write("input/icon.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
+              "height='5'/></svg>");
+    const testing::RunResult result =
+        RunPathinc(dir, answers, "--import-svg --preview --jobs " + jobs);
+    Run run{answers, result.err, result.exit_code, {}};
+    for (const std::string& name : dir.List("output")) run.outputs.push_back(name + "\n" + dir.Read("output/" + name));
+    return run;
+  };
+  for (const std::string& answers : {std::string(40, '\n'), std::string("\n\n\nc\n")}) {
+    const Run one = run_with("1", answers);
+    for (const char* jobs : {"2", "4"}) {
+      SCOPED_TRACE(jobs);
+      const Run many = run_with(jobs, answers);
+      EXPECT_EQ(many.exit_code, one.exit_code);
+      EXPECT_EQ(many.err, one.err);
+      EXPECT_EQ(many.outputs, one.outputs);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pathinc

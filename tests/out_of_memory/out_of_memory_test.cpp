@@ -241,7 +241,7 @@ TEST(OutOfMemory, AnSvgImportWhoseOtherThreadGetsNoMemoryWritesWhatAWholeImportW
   const auto import = [](std::vector<std::string>& said) {
     return [&said] {
       svgimport::ImportSvgFolder(
-          {}, [&said](const svgimport::FileDiagnostic& d) { said.push_back(d.Text()); });
+          {}, [&said](const svgimport::FileDiagnostic& d) { said.push_back(d.Text()); }, 2);
     };
   };
   std::vector<std::string> whole_said;

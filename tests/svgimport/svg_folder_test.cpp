@@ -36,11 +36,12 @@ class SvgFolderTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  FolderImportSummary Import(const ImportOptions& options = {}) {
+  // Two jobs, as on a machine of two cores: the files after the one written are read and
+  // imported ahead.
+  FolderImportSummary Import(const ImportOptions& options = {}, std::size_t jobs = 2) {
     diagnostics_.clear();
-    return ImportSvgFolder(options, [this](const FileDiagnostic& d) {
-      diagnostics_.push_back(d.Text());
-    });
+    return ImportSvgFolder(
+        options, [this](const FileDiagnostic& d) { diagnostics_.push_back(d.Text()); }, jobs);
   }
 
   static constexpr char kSquare[] =
