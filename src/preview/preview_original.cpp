@@ -17,6 +17,12 @@ constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace
 // How much of the import's error a withheld original's reason quotes.
 constexpr std::size_t kReasonExcerpt = 200;
 
+// "onload", "onClick": event handlers draw nothing, and a browser looks at them even in a
+// document that never runs them.
+bool IsEventHandler(std::string_view name) {
+  return name.size() >= 2 && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
+}
+
 void AppendAttributeValue(std::string& out, std::string_view value) {
   for (const char c : value) {
     const auto b = static_cast<unsigned char>(c);
@@ -60,6 +66,7 @@ bool AppendElement(std::string& out, const svgimport::XmlElement& e, std::string
   if (ns != parent_ns) AppendAttribute(out, "", "xmlns", ns);
   int prefixes = 0;
   for (const svgimport::XmlAttribute& a : e.attributes) {
+    if (IsEventHandler(a.name)) continue;
     if (a.ns.empty()) {
       AppendAttribute(out, "", a.name, a.value);
     } else if (a.ns == kXmlNamespace) {

@@ -10,8 +10,9 @@
 // a device is never opened for reading), at most kPreviewOriginalLimit bytes of it are read, and
 // the import's own XML reader and SVG interpretation, with their limits, decide whether it is
 // shown. What is embedded is the document as the import read it: its elements and attributes,
-// entities expanded, in UTF-8, whatever the file's encoding; no DTD, no text, no comment. So a
-// refused file costs the page nothing and the browser never expands an entity.
+// entities expanded, in UTF-8, whatever the file's encoding; no DTD, no text, no comment, no
+// event handler. So a refused file costs the page nothing and the browser never expands an
+// entity.
 #pragma once
 
 #include <string>
@@ -32,7 +33,8 @@ inline constexpr std::size_t kPreviewOriginalLimit = 1 << 20;
 PreviewOriginal LoadPreviewOriginal(std::string_view svg_name);
 
 // The element tree `root` as XML markup; an element in no namespace (which the import reads as
-// SVG) is written in the SVG namespace, control bytes in attribute values as blanks. False when
+// SVG) is written in the SVG namespace, control bytes in attribute values as blanks, and event
+// handlers (attributes "on...") are left out. False when
 // the markup would pass `limit` bytes (then `out` holds a part of it).
 bool AppendSvgMarkup(std::string& out, const svgimport::XmlElement& root, std::size_t limit);
 

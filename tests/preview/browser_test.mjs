@@ -127,7 +127,7 @@ try {
   page.on('console', (m) => {
     // (and the refusal of the inline script this test injects to try the policy)
     if (m.type() === 'error' && !/^Error: <\w+> attribute [\w:-]+: /.test(m.text()) &&
-        !/^Refused to execute inline script because it violates/.test(m.text())) errors.push(m.text());
+        !/^(Refused to execute|Executing) inline script (because it )?violates/.test(m.text())) errors.push(m.text());
   });
 
   const started = Date.now();

@@ -76,6 +76,10 @@ TEST(PreviewOriginalTest, MarkupIsTheDocumentAsTheImportReadIt) {
       {"<svg><g xmlns:x=\"urn:x\" x:k=\"v\" xml:space=\"preserve\"><x:e/></g></svg>",
        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g xmlns:n0=\"urn:x\" n0:k=\"v\" "
        "xml:space=\"preserve\"><e xmlns=\"urn:x\"/></g></svg>"},
+      // No event handler.
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\" onload=\"alert(1)\"><g ONCLICK=\"x\" "
+       "opacity=\".5\"/></svg>",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\"><g opacity=\".5\"/></svg>"},
       // Attribute values escaped; control characters (from character references) as blanks.
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0&#13;&#10;0\" "
        "id=\"&lt;&amp;&gt;&quot;'\"/></svg>",
