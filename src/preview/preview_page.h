@@ -7,9 +7,10 @@
 // The tiles travel as JSON data in the page and are drawn by its script as they scroll into
 // view, so the page stays quick with many thousands of figures and its size grows linearly
 // with them. Every text taken from files reaches the page only as JSON string data, with
-// "<", ">" and "&" escaped, and the script puts it into the document as text or attribute
-// values; an imported SVG original is rebuilt element by element from a short list of drawing
-// elements and attributes, so neither markup nor script from an input ever runs.
+// "<", ">" and "&" escaped, its control bytes shown as \xNN and its size bounded, and the
+// script puts it into the document as text or attribute values; an imported SVG original is
+// rebuilt element by element from a short list of drawing elements and attributes, so neither
+// markup nor script from an input ever runs. The page's policy lets its own script alone run.
 #pragma once
 
 #include <cstdint>
