@@ -20,7 +20,8 @@ constexpr std::size_t kReasonExcerpt = 200;
 // "onload", "onClick": event handlers draw nothing, and a browser looks at them even in a
 // document that never runs them.
 bool IsEventHandler(std::string_view name) {
-  return name.size() >= 2 && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N');
+  return name.size() >= 2 && (name[0] == 'o' || name[0] == 'O') &&
+         (name[1] == 'n' || name[1] == 'N');
 }
 
 void AppendAttributeValue(std::string& out, std::string_view value) {

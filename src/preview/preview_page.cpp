@@ -528,8 +528,8 @@ void AppendTile(std::string& out, const PreviewTile& t) {
   }
   if (t.diagnostics.size() > kPreviewDiagnosticsShown) {
     out += ",[\"warning\",";
-    AppendJsonString(out, MoreNotShown(t.diagnostics.size(), kPreviewDiagnosticsShown,
-                                       "diagnostics"));
+    AppendJsonString(out,
+                     MoreNotShown(t.diagnostics.size(), kPreviewDiagnosticsShown, "diagnostics"));
     out.push_back(']');
   }
   out += "],\"o\":";
@@ -624,9 +624,8 @@ std::string PreviewText(std::string_view text, std::size_t most, bool lines) {
   if (text.size() > most) {
     // Back to the start of a UTF-8 sequence, when the cut falls inside one.
     std::size_t cut = most;
-    for (int back = 0; back < 3 && cut > 0 &&
-                       (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u;
-         ++back) {
+    for (int back = 0;
+         back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u; ++back) {
       --cut;
     }
     shown = text.substr(0, cut);

@@ -91,7 +91,8 @@ struct HostileCase {
 TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOriginals) {
   const std::string esc_name = "\x1B]0;pwned\x07\x1B[2J";
   const HostileCase kCases[] = {
-      {"a link to a file outside the folder, with notes naming it", "--preview",
+      {"a link to a file outside the folder, with notes naming it",
+       "--preview",
        [](const ScratchFolder& dir, const ScratchFolder& outside) {
          outside.Write("secret.svg",
                        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">"
@@ -103,7 +104,8 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
         "\"t\":[\"imported from leak.svg\"]"},
        {"SECRET-c0ffee"},
        64 * 1024},
-      {"an entity used 200,000 times, which the import refuses", "--preview",
+      {"an entity used 200,000 times, which the import refuses",
+       "--preview",
        [](const ScratchFolder& dir, const ScratchFolder&) {
          dir.Write("input/bomb.svg",
                    "<!DOCTYPE svg [<!ENTITY e \"" + Repeat("BOMB ", 40) +
@@ -115,7 +117,8 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
        {"\"o\":{\"w\":\"the import does not accept input/bomb.svg: "},
        {"BOMB", "ENTITY"},
        64 * 1024},
-      {"a pipe named as the original", "--preview",
+      {"a pipe named as the original",
+       "--preview",
        [](const ScratchFolder& dir, const ScratchFolder&) {
          ASSERT_EQ(::mkfifo(dir.At("input/pipe.svg").c_str(), 0600), 0);
          dir.Write("input/pipe.txt", kSquare + "\r\n# imported from pipe.svg\r\n");
@@ -123,16 +126,19 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
        {"\"n\":\"pipe\""},
        {"\"m\":"},
        64 * 1024},
-      {"an original over the limit", "--preview",
+      {"an original over the limit",
+       "--preview",
        [](const ScratchFolder& dir, const ScratchFolder&) {
-         dir.Write("input/big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">" +
-                                        Repeat("<path d=\"M0 0h9v9z\"/>", 60000) + "</svg>");
+         dir.Write("input/big.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">" +
+                       Repeat("<path d=\"M0 0h9v9z\"/>", 60000) + "</svg>");
          dir.Write("input/big.txt", kSquare + "\r\n# imported from big.svg\r\n");
        },
        {"\"o\":{\"w\":\"input/big.svg is larger than 1,048,576 bytes\"}"},
        {"\"m\":"},
        64 * 1024},
-      {"an original in UTF-16, imported in this run", "--import-svg --preview",
+      {"an original in UTF-16, imported in this run",
+       "--import-svg --preview",
        [](const ScratchFolder& dir, const ScratchFolder&) {
          dir.Write("input/wide.svg", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg));
        },
@@ -140,7 +146,8 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
         "24\\\"\\u003e\\u003cpath d=\\\"M2 2h20v20H2z\\\"/\\u003e\\u003c/svg\\u003e\""},
        {},
        64 * 1024},
-      {"terminal controls in a file name, a note and an original's name", "--preview",
+      {"terminal controls in a file name, a note and an original's name",
+       "--preview",
        [esc_name](const ScratchFolder& dir, const ScratchFolder&) {
          dir.Write("input/" + esc_name + ".txt",
                    kSquare + "\r\n# from " + esc_name + ".svg\x1B[1A\r\n");
@@ -151,14 +158,15 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
         "\"t\":[\"from \\\\x1B]0;pwned\\\\x07\\\\x1B[2J.svg\\\\x1B[1A\"]", "\"o\":{\"m\":"},
        {"\x1B", "\\u001b", "\\u0007"},
        64 * 1024},
-      {"a 20 MiB token that is no command, with thousands of notes", "--preview",
+      {"a 20 MiB token that is no command, with thousands of notes",
+       "--preview",
        [](const ScratchFolder& dir, const ScratchFolder&) {
          dir.Write("input/huge.txt", "M 0 0 L 10 10 " + std::string(20 << 20, 'X') + "\r\n" +
                                          Repeat("# note " + std::string(200, 'N') + "\r\n", 20000));
          dir.Write("input/huge.svg", kSvg);
        },
-       {"\"pc\":1", "\"c\":0", " notes in all; the first 64 are shown\"]", "\"o\":{\"m\":",
-        "'XXXX"},
+       {"\"pc\":1", "\"c\":0", " notes in all; the first 64 are shown\"]",
+        "\"o\":{\"m\":", "'XXXX"},
        {},
        256 * 1024},
   };

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "preview/regular_file.h"
-#include "svgimport/xml_tree.h"
 #include "support/program_run.h"
+#include "svgimport/xml_tree.h"
 
 namespace pathinc {
 namespace {
@@ -43,9 +43,9 @@ TEST(PreviewOriginalTest, ReadsOnlyARegularFileOfItsOwn) {
   for (const auto& c : kCases) {
     std::string bytes = "old";
     std::uint64_t size = 99;
-    EXPECT_EQ(ReadRegularFile(dir.At(std::string("input/") + c.name), c.offset, c.most, bytes,
-                              size),
-              c.read)
+    EXPECT_EQ(
+        ReadRegularFile(dir.At(std::string("input/") + c.name), c.offset, c.most, bytes, size),
+        c.read)
         << c.name;
     EXPECT_EQ(bytes, c.bytes) << c.name;
     EXPECT_EQ(size, c.read == RegularFileRead::kRead ? 10u : 0u) << c.name;

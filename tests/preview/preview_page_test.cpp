@@ -185,7 +185,7 @@ TEST(PreviewPageTest, TextsFromFilesAreEscapedAndCut) {
       {"line one\nline\ttwo", 100, true, "line one\nline\\ttwo"},
       {big, 2048, false, std::string(2048, 'M') + "\xE2\x80\xA6 (5,000 bytes)"},
       // Never cut inside a character.
-      {"ab\xC3\xA9" "cd", 3, false, "ab\xE2\x80\xA6 (6 bytes)"},
+      {std::string("ab\xC3\xA9") + "cd", 3, false, "ab\xE2\x80\xA6 (6 bytes)"},
   };
   for (const auto& c : kCases) EXPECT_EQ(PreviewText(c.text, c.most, c.lines), c.shown) << c.text;
 }
@@ -206,7 +206,8 @@ TEST(PreviewPageTest, WhatOneFileGivesItsTileIsBounded) {
   EXPECT_EQ(data.find("\\u001b"), std::string_view::npos);
   EXPECT_EQ(data.find("\\u0001"), std::string_view::npos);
   EXPECT_EQ(Count(data, "\\\\x1B"), 2u + 3u);  // the name, the file's and the reports
-  EXPECT_NE(data.find("\"500 diagnostics in all; the first 100 are shown\"]"), std::string_view::npos);
+  EXPECT_NE(data.find("\"500 diagnostics in all; the first 100 are shown\"]"),
+            std::string_view::npos);
   EXPECT_NE(data.find("\"1,000 notes in all; the first 64 are shown\"]"), std::string_view::npos);
   EXPECT_NE(data.find("\"o\":{\"w\":\"OOOO"), std::string_view::npos);
   EXPECT_NE(data.find(R"("\\x1B[2J\u000aRRRR)"), std::string_view::npos);
