@@ -1,10 +1,13 @@
 #include "preview/preview_page.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
 #include "codegen/identifiers.h"
 #include "driver/host_files.h"
+#include "runtime/quoted.h"
+#include "runtime/sha256.h"
 
 namespace pathinc {
 namespace {
@@ -15,7 +18,9 @@ constexpr std::string_view kHead = R"HTML(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
+<meta http-equiv="Content-Security-Policy" content=")HTML";
+
+constexpr std::string_view kAfterPolicy = R"HTML(">
 <title>pathinc preview</title>
 <style>
 :root {
@@ -93,6 +98,7 @@ details pre { margin: 6px 0 0; padding: 8px; background: #f6f7f9; border-radius:
 .badge.r { background: var(--red-bg); color: var(--red); }
 .badge.w { background: var(--amber-bg); color: var(--amber); }
 #empty { grid-column: 1 / -1; text-align: center; color: var(--muted); padding: 40px; }
+p.withheld { width: 168px; height: 168px; margin: 0; padding: 10px; overflow: auto; line-height: 1.4; font-size: 12px; color: var(--muted); overflow-wrap: anywhere; }
 </style>
 </head>
 <body>
@@ -111,8 +117,10 @@ details pre { margin: 6px 0 0; padding: 8px; background: #f6f7f9; border-radius:
 <main id="tiles"><noscript>The figures are drawn by the page's script: allow scripts to see them.</noscript></main>
 <script type="application/json" id="pathinc-data">)HTML";
 
-constexpr std::string_view kTail = R"HTML(</script>
-<script>
+constexpr std::string_view kDataEnd = "</script>\n<script>";
+
+// The page's one script; the policy names it by its digest.
+constexpr std::string_view kScript = R"HTML(
 (function () {
   'use strict';
   var NS = 'http://www.w3.org/2000/svg';
@@ -248,7 +256,8 @@ constexpr std::string_view kTail = R"HTML(</script>
       views.appendChild(a.box);
       views.appendChild(b.box);
       if (t.o) {
-        var c = view('SVG original', original(t.o), 'light');
+        var c = t.o.w !== undefined ? view('SVG original not shown', el('p', 'withheld', t.o.w), 'light')
+          : view('SVG original', original(t.o), 'light');
         c.box.classList.add('original-view');
         views.appendChild(c.box);
       }
@@ -376,7 +385,9 @@ constexpr std::string_view kTail = R"HTML(</script>
   };
   document.documentElement.dataset.ready = '1';
 })();
-</script>
+)HTML";
+
+constexpr std::string_view kEnd = R"HTML(</script>
 </body>
 </html>
 )HTML";
@@ -438,29 +449,49 @@ void AppendJsonInteger(std::string& out, std::int64_t value) {
   out.append(buffer, r.ptr);
 }
 
-void AppendStringArray(std::string& out, const std::vector<std::string>& texts) {
+// A text from a file as a JSON string: escaped and cut as PreviewText does.
+void AppendPageText(std::string& out, std::string_view text, bool lines = false) {
+  AppendJsonString(out, PreviewText(text, kPreviewTextShown, lines));
+}
+
+// At most `most` of `texts`, then, when there are more, `more(count)`.
+template <typename More>
+void AppendTextArray(std::string& out, const std::vector<std::string>& texts, std::size_t most,
+                     bool lines, More more) {
   out.push_back('[');
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (std::size_t i = 0; i < texts.size() && i < most; ++i) {
     if (i > 0) out.push_back(',');
-    AppendJsonString(out, texts[i]);
+    AppendPageText(out, texts[i], lines);
+  }
+  if (texts.size() > most) {
+    out.push_back(',');
+    AppendJsonString(out, more(texts.size()));
   }
   out.push_back(']');
 }
 
+std::string MoreNotShown(std::size_t count, std::size_t shown, const char* what) {
+  return GroupedCount(count) + " " + what + " in all; the first " + GroupedCount(shown) +
+         " are shown";
+}
+
 // One tile as a JSON object: n figure, f file, s Sub, fn Function, p path data (pc: cut),
-// d drawing, c complete, b bounds, k counts, r reports, g diagnostics, o original, t notes.
+// d drawing, c complete, b bounds, k counts, r reports, g diagnostics, o original (or w: why
+// not), t notes. Every text from a file is escaped and bounded: whatever the file, its tile
+// stays small (the drawing aside, which is the figure itself).
 void AppendTile(std::string& out, const PreviewTile& t) {
   out += "{\"n\":";
-  AppendJsonString(out, t.figure);
+  AppendPageText(out, t.figure);
   out += ",\"f\":";
-  AppendJsonString(out, t.file_name);
+  AppendPageText(out, t.file_name);
   out += ",\"s\":";
-  AppendJsonString(out, t.sub_name);
+  AppendPageText(out, t.sub_name);
   out += ",\"fn\":";
-  AppendJsonString(out, t.function_name);
+  AppendPageText(out, t.function_name);
   const bool cut = t.path_data.size() > kPreviewPathDataShown;
   out += ",\"p\":";
-  AppendJsonString(out, std::string_view(t.path_data).substr(0, kPreviewPathDataShown));
+  AppendJsonString(out, PreviewText(std::string_view(t.path_data).substr(0, kPreviewPathDataShown),
+                                    kPreviewPathDataShown));
   out += cut ? ",\"pc\":1" : ",\"pc\":0";
   out += ",\"d\":";
   AppendJsonString(out, t.complete ? std::string_view(t.d) : std::string_view());
@@ -485,17 +516,28 @@ void AppendTile(std::string& out, const PreviewTile& t) {
   out.push_back(',');
   AppendJsonInteger(out, t.segment_count);
   out += "],\"r\":";
-  AppendStringArray(out, t.reports);
+  // A file's reports are bounded by the run's record; each keeps its lines.
+  AppendTextArray(out, t.reports, t.reports.size(), true, [](std::size_t) { return ""; });
   out += ",\"g\":[";
-  for (std::size_t i = 0; i < t.diagnostics.size(); ++i) {
+  for (std::size_t i = 0; i < t.diagnostics.size() && i < kPreviewDiagnosticsShown; ++i) {
     if (i > 0) out.push_back(',');
     out += t.diagnostics[i].severity == PreviewDiagnostic::Severity::kError ? "[\"error\","
                                                                             : "[\"warning\",";
-    AppendJsonString(out, t.diagnostics[i].text);
+    AppendPageText(out, t.diagnostics[i].text);
+    out.push_back(']');
+  }
+  if (t.diagnostics.size() > kPreviewDiagnosticsShown) {
+    out += ",[\"warning\",";
+    AppendJsonString(out,
+                     MoreNotShown(t.diagnostics.size(), kPreviewDiagnosticsShown, "diagnostics"));
     out.push_back(']');
   }
   out += "],\"o\":";
-  if (t.original) {
+  if (t.original && !t.original->withheld.empty()) {
+    out += "{\"w\":";
+    AppendPageText(out, t.original->withheld);
+    out.push_back('}');
+  } else if (t.original) {
     out += "{\"m\":";
     AppendJsonString(out, t.original->outline.empty() ? std::string_view(t.original->markup)
                                                       : std::string_view());
@@ -511,7 +553,9 @@ void AppendTile(std::string& out, const PreviewTile& t) {
     out += "null";
   }
   out += ",\"t\":";
-  AppendStringArray(out, t.notes);
+  AppendTextArray(out, t.notes, kPreviewNotesShown, false, [](std::size_t count) {
+    return MoreNotShown(count, kPreviewNotesShown, "notes");
+  });
   out.push_back('}');
 }
 
@@ -575,22 +619,62 @@ std::string PreviewFunctionName(std::string_view figure) {
   return "Create" + FigureIdentifier(figure) + "Path";
 }
 
+std::string PreviewText(std::string_view text, std::size_t most, bool lines) {
+  std::string_view shown = text;
+  if (text.size() > most) {
+    // Back to the start of a UTF-8 sequence, when the cut falls inside one.
+    std::size_t cut = most;
+    for (int back = 0;
+         back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u; ++back) {
+      --cut;
+    }
+    shown = text.substr(0, cut);
+  }
+  std::string out;
+  if (lines) {
+    for (std::size_t at = 0;;) {
+      const std::size_t end = shown.find('\n', at);
+      out += EscapedName(shown.substr(at, end == std::string_view::npos ? end : end - at));
+      if (end == std::string_view::npos) break;
+      out.push_back('\n');
+      at = end + 1;
+    }
+  } else {
+    out = EscapedName(shown);
+  }
+  if (shown.size() < text.size()) out += "\xE2\x80\xA6 (" + GroupedCount(text.size()) + " bytes)";
+  return out;
+}
+
+std::string PreviewPagePolicy() {
+  const std::array<std::uint8_t, 32> digest = Sha256(kScript);
+  const std::string script(reinterpret_cast<const char*>(digest.data()), digest.size());
+  return "default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-" + Base64(script) +
+         "'; img-src data:; form-action 'none'; base-uri 'none'";
+}
+
 std::string PreviewPage(std::span<const PreviewTile> tiles) {
   std::string page;
-  std::size_t size = kHead.size() + kTail.size() + 32;
+  const std::string policy = PreviewPagePolicy();
+  std::size_t size = kHead.size() + policy.size() + kAfterPolicy.size() + kDataEnd.size() +
+                     kScript.size() + kEnd.size() + 32;
   for (const PreviewTile& t : tiles) {
     size += 256 + t.d.size() + std::min(t.path_data.size(), kPreviewPathDataShown) +
             2 * (t.figure.size() + t.file_name.size());
   }
   page.reserve(size);
   page += kHead;
+  page += policy;
+  page += kAfterPolicy;
   page += "{\"tiles\":[";
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     if (i > 0) page += ",\n";
     AppendTile(page, tiles[i]);
   }
   page += "]}";
-  page += kTail;
+  page += kDataEnd;
+  page += kScript;
+  page += kEnd;
   return page;
 }
 

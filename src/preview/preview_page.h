@@ -7,9 +7,10 @@
 // The tiles travel as JSON data in the page and are drawn by its script as they scroll into
 // view, so the page stays quick with many thousands of figures and its size grows linearly
 // with them. Every text taken from files reaches the page only as JSON string data, with
-// "<", ">" and "&" escaped, and the script puts it into the document as text or attribute
-// values; an imported SVG original is rebuilt element by element from a short list of drawing
-// elements and attributes, so neither markup nor script from an input ever runs.
+// "<", ">" and "&" escaped, its control bytes shown as \xNN and its size bounded, and the
+// script puts it into the document as text or attribute values; an imported SVG original is
+// rebuilt element by element from a short list of drawing elements and attributes, so neither
+// markup nor script from an input ever runs. The page's policy lets its own script alone run.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,13 @@ struct PreviewDiagnostic {
 
 // The original of a figure imported from SVG: its markup (sanitised by the page) or, when
 // `outline` is not empty, path data of its outline drawn in place of the markup; `view_box` is
-// the original's viewBox (x, y, width, height).
+// the original's viewBox (x, y, width, height). When `withheld` is not empty the original is
+// not shown and the tile says why: `withheld` is the reason.
 struct PreviewOriginal {
   std::string markup;
   std::string outline;
   float view_box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::string withheld;
 };
 
 struct PreviewTile {
@@ -71,6 +74,23 @@ D2D1_RECT_F NormaliseBounds(const D2D1_RECT_F& bounds, const Normalisation& n);
 
 // The longest path data a tile shows; longer data is cut and marked as cut.
 inline constexpr std::size_t kPreviewPathDataShown = 4096;
+// What else one file gives its tile, whatever the file: at most this many bytes of each text
+// (a note, a diagnostic, a report, a reason), this many notes and this many diagnostics.
+inline constexpr std::size_t kPreviewTextShown = 2048;
+inline constexpr std::size_t kPreviewNotesShown = 64;
+inline constexpr std::size_t kPreviewDiagnosticsShown = 100;
+
+// A text from a file as the page shows it: every byte below 0x20, 0x7F and every byte that is
+// not valid UTF-8 written as \xNN (as EscapedName does), line feeds too unless `lines`. A text
+// longer than `most` bytes is cut there (never inside a UTF-8 sequence) and followed by "…"
+// and its whole length.
+//   PreviewText("a\x1B[2Jb", 100)     -> "a\\x1B[2Jb"
+//   PreviewText(5000 x "M", 2048)     -> 2048 x "M" + "… (5,000 bytes)"
+std::string PreviewText(std::string_view text, std::size_t most, bool lines = false);
+
+// The page's Content-Security-Policy: nothing but its own style and its one script (by that
+// script's SHA-256), no form, no base, images only from data: URIs.
+std::string PreviewPagePolicy();
 
 // The whole page for `tiles`, in their order.
 std::string PreviewPage(std::span<const PreviewTile> tiles);

@@ -1,14 +1,15 @@
 #include "preview/preview_recorder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <map>
-#include <set>
 
 #include "diagnostics/folder_survey.h"
 #include "driver/host_files.h"
+#include "preview/preview_original.h"
+#include "preview/regular_file.h"
 #include "runtime/errors.h"
+#include "runtime/quoted.h"
 
 namespace pathinc {
 namespace {
@@ -56,17 +57,6 @@ std::vector<std::string_view> SvgNamesIn(std::string_view note) {
   return names;
 }
 
-bool ReadSmallFile(const std::string& path, std::size_t limit, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > limit) return false;
-  in.seekg(0);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 std::string WithoutCarriageReturns(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -88,12 +78,12 @@ std::string PreviewPagePath() {
 std::vector<std::string> ReadImportNotes(const std::string& input_path,
                                          std::size_t first_line_size) {
   std::vector<std::string> notes;
-  std::ifstream in(input_path, std::ios::binary);
-  if (!in) return notes;
-  in.seekg(static_cast<std::streamoff>(first_line_size));
-  std::string rest(kNotesLimit, '\0');
-  in.read(rest.data(), static_cast<std::streamsize>(rest.size()));
-  rest.resize(static_cast<std::size_t>(in.gcount()));
+  std::string rest;
+  std::uint64_t size = 0;
+  if (ReadRegularFile(input_path, first_line_size, kNotesLimit, rest, size) !=
+      RegularFileRead::kRead) {
+    return notes;
+  }
   // What is left of the first line (its line end) comes before the first line feed.
   std::size_t at = rest.find('\n');
   while (at != std::string::npos && at < rest.size()) {
@@ -236,11 +226,10 @@ std::vector<PreviewTile> PreviewRecorder::TakeTiles(const RunRecord& record,
     if (svg.empty()) continue;
     tile.notes = std::move(notes);
     const std::string svg_path = InputFilePath(svg);
-    PreviewOriginal original;
-    if (ReadSmallFile(svg_path, kPreviewOriginalLimit, original.markup)) {
-      tile.original = std::move(original);
-    }
-    const auto said = svg_warnings.find(svg_path);
+    tile.original = LoadPreviewOriginal(svg);
+    // The warnings name the file as it was named, or escaped.
+    auto said = svg_warnings.find(svg_path);
+    if (said == svg_warnings.end()) said = svg_warnings.find(EscapedName(svg_path));
     if (said != svg_warnings.end()) {
       for (const Diagnostic* warning : said->second) {
         tile.diagnostics.push_back(

@@ -10,8 +10,9 @@
 //
 // A figure whose .txt came from an SVG import (it has "# " note lines after the path data and
 // an SVG file in input/ that a note names, or whose name, without ".svg" and with each "." as
-// "_", is the figure name) is shown with that SVG as its original and the notes; the run's
-// warnings about that SVG join its tile.
+// "_", is the figure name) is shown with its notes and the run's warnings about that SVG, and
+// with the SVG as its original when the import accepts that file now (see preview_original.h);
+// otherwise its tile says why the original is not shown.
 #pragma once
 
 #include <optional>
@@ -27,14 +28,12 @@
 
 namespace pathinc {
 
-// The largest SVG file shown as an original; a larger one is passed over (its notes stay).
-inline constexpr std::size_t kPreviewOriginalLimit = 1 << 20;
-
 // "output/preview.html" in the host's form ("output\preview.html" on Windows).
 std::string PreviewPagePath();
 
 // The "# " lines (without the "# ") that follow the first line of `input_path`, whose first
-// line is `first_line_size` bytes long. Empty when the file cannot be read.
+// line is `first_line_size` bytes long, within the 64 KiB after it. Empty when the file cannot
+// be read or is no longer a regular file of its own (see regular_file.h).
 std::vector<std::string> ReadImportNotes(const std::string& input_path,
                                          std::size_t first_line_size);
 

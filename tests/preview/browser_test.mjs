@@ -4,12 +4,16 @@
 // - every path carrying data-figure has a box (getBBox) that is the unit box centred on the
 //   origin (larger side 1) and equals the measured bounds in the page's data, within 1e-4;
 // - tiles are drawn lazily, the name filter and the reports toggle work;
-// - texts from files appear as text: no element, dialog or request comes from an input;
+// - texts from files appear as text: no element, dialog or request comes from an input, and
+//   no control character reaches the page's text;
+// - the page's Content-Security-Policy runs its own script alone (by digest), and no other;
+// - an original is shown only when the import accepts it (one in UTF-16 is drawn), otherwise
+//   the tile says why;
 // - pixels where they decide something, for the figures of the test folder that are present:
 //   a filled square covers its box, a frame's hole stays open under even-odd, the checkerboard
 //   shows through an outline.
 // Exits 77 (skipped) when chromium or playwright-core is missing.
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -121,7 +125,9 @@ try {
   // complaint about one it cannot parse (a path with a syntax error, rx="auto") is no error of
   // the page.
   page.on('console', (m) => {
-    if (m.type() === 'error' && !/^Error: <\w+> attribute [\w:-]+: /.test(m.text())) errors.push(m.text());
+    // (and the refusal of the inline script this test injects to try the policy)
+    if (m.type() === 'error' && !/^Error: <\w+> attribute [\w:-]+: /.test(m.text()) &&
+        !/^(Refused to execute|Executing) inline script (because it )?violates/.test(m.text())) errors.push(m.text());
   });
 
   const started = Date.now();
@@ -217,6 +223,48 @@ try {
   const byName = Object.fromEntries(data.map((t, i) => [t.n, i]));
   check(await page.evaluate(() => document.querySelectorAll('img, iframe, object, embed, foreignObject, image, a, style:not(head > style)').length === 0 &&
     document.querySelectorAll('script').length === 2), 'no element comes from an input');
+  // The page's policy: its one script by digest and no other, no form, no base, no load.
+  const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
+  const scriptSrc = (policy.match(/(?:^|; )script-src ([^;]*)/) || [])[1];
+  check(/^'sha256-[A-Za-z0-9+/]{43}='$/.test(scriptSrc) && /(?:^|; )default-src 'none'(;|$)/.test(policy) &&
+    /(?:^|; )form-action 'none'(;|$)/.test(policy) && /(?:^|; )base-uri 'none'(;|$)/.test(policy) &&
+    /(?:^|; )img-src data:(;|$)/.test(policy), `the page's policy names its script by digest: ${policy}`);
+  const blocked = await page.evaluate(() => {
+    const s = document.createElement('script');
+    s.textContent = 'window.pathincInjected = 1;';
+    document.body.appendChild(s);
+    s.remove();
+    return window.pathincInjected === undefined;
+  });
+  check(blocked, 'an inline script that is not the page\'s own does not run');
+  if (total <= 50) {
+    check(await page.evaluate(() => !/[\x00-\x08\x0b-\x1f\x7f]/.test(document.getElementById('tiles').textContent)),
+      'no control character reaches the text of the tiles');
+  }
+  const pageBytes = readFileSync(pagePath, 'latin1');
+  check(!pageBytes.includes('SECRET-c0ffee'), 'nothing of a file outside the folder is in the page');
+  if ('wide' in byName) {
+    const art = await page.evaluate((i) => {
+      const o = document.querySelectorAll('.tile')[i].querySelector('.original-view svg');
+      return o ? Array.from(o.querySelectorAll('*')).map((e) => e.localName) : [];
+    }, byName.wide);
+    check(JSON.stringify(art) === '["g","path","circle"]', `an original in UTF-16 is drawn from what the import read (${art.join(' ')})`);
+  }
+  for (const [name, why] of [['leak', /^input\/leak\.svg is a link/], ['bomb', /^the import does not accept input\/bomb\.svg: /]]) {
+    if (!(name in byName)) continue;
+    const said = await page.evaluate((i) => {
+      const t = document.querySelectorAll('.tile')[i];
+      const w = t.querySelector('.original-view p.withheld');
+      return { w: w ? w.textContent : null, drawn: t.querySelector('.original-view svg') !== null };
+    }, byName[name]);
+    check(said.w !== null && why.test(said.w) && !said.drawn, `the tile of ${name}.svg says why its original is not shown: ${said.w}`);
+  }
+  const controls = data.findIndex((t) => t.n.startsWith('\\x1B'));
+  if (controls >= 0) {
+    const h = await page.evaluate((i) => document.querySelectorAll('.tile')[i].querySelector('h2').firstChild.textContent, controls);
+    check(h === '\\x1B]0;pwned\\x07\\x1B[2J' && await page.title() === 'pathinc preview',
+      `a file name holding terminal controls shows them escaped (${h})`);
+  }
   const hostile = '<img src=x onerror=alert(1)>';
   if (hostile in byName) {
     const tile = await page.evaluate((i) => {

@@ -8,6 +8,9 @@
 # OUT/icons.html     imported with --import-svg: the hand-made SVGs of the import's tests and,
 #                    when the import's node packages are installed, 60 icons of each icon set
 # OUT/many.html      10,000 small figures
+# OUT/hostile.html   imported with --import-svg: an original in UTF-16, and originals the page
+#                    must not show (a link to a file outside the folder, an entity bomb), with
+#                    notes naming them; a file name holding terminal controls
 foreach(v PATHINC SOURCE EXAMPLES OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "make_pages.cmake needs -D${v}=...")
@@ -74,3 +77,22 @@ if(NOT EXISTS "${many}/input/f9999.txt")
   endforeach()
 endif()
 make_page("${many}" "${OUT}/many.html")
+
+set(hostile "${OUT}/hostile")
+file(REMOVE_RECURSE "${hostile}")
+file(MAKE_DIRECTORY "${hostile}/input")
+file(COPY "${SOURCE}/data/hostile/wide.svg" DESTINATION "${hostile}/input")
+set(square "M 0 0 L 10 0 L 10 10 L 0 10 Z\r\n")
+file(WRITE "${OUT}/hostile-secret.svg"
+     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\"><path id=\"SECRET-c0ffee\" d=\"M0 0h9v9z\"/></svg>")
+file(CREATE_LINK "${OUT}/hostile-secret.svg" "${hostile}/input/leak.svg" SYMBOLIC)
+file(WRITE "${hostile}/input/leak.txt" "${square}# imported from leak.svg\r\n")
+string(REPEAT "BOMB " 40 bomb_text)
+string(REPEAT "&e;" 200000 bomb_uses)
+file(WRITE "${hostile}/input/bomb.svg"
+     "<!DOCTYPE svg [<!ENTITY e \"${bomb_text}\">]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2h20v20H2z\"/><g>${bomb_uses}</g></svg>")
+file(WRITE "${hostile}/input/bomb.txt" "${square}# imported from bomb.svg\r\n")
+string(ASCII 27 esc)
+string(ASCII 7 bel)
+file(WRITE "${hostile}/input/${esc}]0;pwned${bel}${esc}[2J.txt" "${square}# a note${esc}[1A\r\n")
+make_page("${hostile}" "${OUT}/hostile.html" --import-svg)

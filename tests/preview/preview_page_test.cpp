@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/sha256.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +93,7 @@ TEST(PreviewPageTest, TextsFromFilesCannotInjectMarkup) {
   t.reports = {"Untrapped Error #9 (Subscript/Pointer out of range)\n</script><b>"};
   t.diagnostics = {{PreviewDiagnostic::Severity::kWarning, "<!-- & \"x\" -->"}};
   t.notes = {"<svg onload=alert(3)>"};
-  t.original = PreviewOriginal{"<svg><script>alert(4)</script></svg>", "", {0, 0, 24, 24}};
+  t.original = PreviewOriginal{"<svg><script>alert(4)</script></svg>", "", {0, 0, 24, 24}, ""};
   const std::vector<PreviewTile> tiles{t};
   const std::string page = PreviewPage(tiles);
 
@@ -167,6 +169,68 @@ TEST(PreviewPageTest, NoOutsideResources) {
   EXPECT_EQ(Count(page, " src="), 0u);
   EXPECT_EQ(Count(page, "<link"), 0u);
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+}
+
+TEST(PreviewPageTest, TextsFromFilesAreEscapedAndCut) {
+  const std::string big(5000, 'M');
+  const struct {
+    std::string text;
+    std::size_t most;
+    bool lines;
+    std::string shown;
+  } kCases[] = {
+      {"plain text, caf\xC3\xA9", 100, false, "plain text, caf\xC3\xA9"},
+      {"\x1B]0;title\x07\x1B[2J", 100, false, "\\x1B]0;title\\x07\\x1B[2J"},
+      {"a\r\nb\x7F\xFF", 100, false, "a\\r\\nb\\x7F\\xFF"},
+      {"line one\nline\ttwo", 100, true, "line one\nline\\ttwo"},
+      {big, 2048, false, std::string(2048, 'M') + "\xE2\x80\xA6 (5,000 bytes)"},
+      // Never cut inside a character.
+      {std::string("ab\xC3\xA9") + "cd", 3, false, "ab\xE2\x80\xA6 (6 bytes)"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PreviewText(c.text, c.most, c.lines), c.shown) << c.text;
+}
+
+TEST(PreviewPageTest, WhatOneFileGivesItsTileIsBounded) {
+  PreviewTile t = Square(std::string(200, 'n') + "\x1B");
+  t.path_data = std::string(kPreviewPathDataShown + 1, '\x01');
+  t.reports.assign(3, "\x1B[2J\n" + std::string(1 << 20, 'R'));
+  for (int i = 0; i < 500; ++i) {
+    t.diagnostics.push_back({PreviewDiagnostic::Severity::kWarning, std::string(100000, 'W')});
+  }
+  t.notes.assign(1000, std::string(10000, 'N'));
+  t.original = PreviewOriginal{"", "", {0, 0, 0, 0}, std::string(1 << 20, 'O')};
+  const std::string page = PreviewPage(std::vector<PreviewTile>{t});
+  const std::size_t empty = PreviewPage({}).size();
+  EXPECT_LT(page.size(), empty + 600 * 1024);
+  const std::string_view data = Data(page);
+  EXPECT_EQ(data.find("\\u001b"), std::string_view::npos);
+  EXPECT_EQ(data.find("\\u0001"), std::string_view::npos);
+  EXPECT_EQ(Count(data, "\\\\x1B"), 2u + 3u);  // the name, the file's and the reports
+  EXPECT_NE(data.find("\"500 diagnostics in all; the first 100 are shown\"]"),
+            std::string_view::npos);
+  EXPECT_NE(data.find("\"1,000 notes in all; the first 64 are shown\"]"), std::string_view::npos);
+  EXPECT_NE(data.find("\"o\":{\"w\":\"OOOO"), std::string_view::npos);
+  EXPECT_NE(data.find(R"("\\x1B[2J\u000aRRRR)"), std::string_view::npos);
+  EXPECT_NE(data.find(R"x(RRRR\u2026 (1,048,581 bytes)")x"), std::string_view::npos);
+}
+
+TEST(PreviewPageTest, PolicyAllowsThePagesOwnScriptAlone) {
+  const std::string page = PreviewPage(std::vector<PreviewTile>{Square("a")});
+  const std::string policy = PreviewPagePolicy();
+  EXPECT_EQ(Count(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">"),
+            1u);
+  EXPECT_EQ(Count(policy, "unsafe-inline"), 1u);  // styles only
+  EXPECT_NE(policy.find("style-src 'unsafe-inline'; "), std::string::npos);
+  for (const char* part : {"default-src 'none'", "form-action 'none'", "base-uri 'none'",
+                           "img-src data:", "script-src 'sha256-"}) {
+    EXPECT_NE(policy.find(part), std::string::npos) << part;
+  }
+  // The digest is that of the one script the page runs: the text of its last script element.
+  const std::size_t open = page.rfind("<script>") + std::string_view("<script>").size();
+  const std::string script = page.substr(open, page.rfind("</script>") - open);
+  const std::array<std::uint8_t, 32> digest = Sha256(script);
+  const std::string raw(reinterpret_cast<const char*>(digest.data()), digest.size());
+  EXPECT_NE(policy.find("script-src 'sha256-" + Base64(raw) + "';"), std::string::npos);
 }
 
 TEST(PreviewPageTest, WritesThePage) {
