@@ -20,5 +20,7 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
 // standard error for usage errors; on Windows message boxes.
 void ShowInformation(std::string_view text);
 void ShowUsageError(std::string_view text);
+// The answer to --help: the usage text of this host, shown as ShowInformation shows it.
+void ShowHelp();
 
 }  // namespace pathinc
