@@ -328,7 +328,7 @@ check "the report box is titled with its file and shows the report as it is" \
   "$boxes"
 check "the log of a cancelled run ends with the cancelled line" \
   grep -q -E '^pathinc: run cancelled at input\\short\.txt, after [0-9]+ files? converted and written$' \
-  <(tail -n 1 "$log")
+  <(tail -n 1 "$log" | tr -d '\r')
 # A file that cannot be read is reported under its real name; OK goes on to the closing box.
 rm "$diag/input/short.txt" "$boxes"
 : >"$diag/input/Ωempty.txt"
@@ -347,7 +347,8 @@ code=$(run_wine "$scratch/unpacked_here" "$boxes_dir/pathinc.exe")
 check "without input\\ the closing box says so (exit code $code)" \
   grep -q $'^pathinc\tNo input folder here.||Put pathinc.exe in the folder that holds input\\\\ and output\\\\' "$boxes"
 check "without input\\ the box speaks of nothing else" test "$(wc -l <"$boxes")" = 1
-check "without input\\ and output\\ nothing is written" test -z "$(ls -A "$scratch/unpacked_here")"
+check "without input\\ and output\\ nothing is written" \
+  test -z "$(ls -A "$scratch/unpacked_here" | grep -v -x wine.log)"
 rm -f "$boxes"
 mkdir -p "$scratch/no_output/input"
 cp examples/input/star.txt "$scratch/no_output/input/"
@@ -356,7 +357,7 @@ check "without output\\ the closing box says to make it" \
   grep -q $'^pathinc\t.*No output folder here: make a folder named output beside input' "$boxes"
 check "without output\\ no log is tried" \
   test -z "$(grep -F 'could not be written' "$boxes")"
-rm "$diag/input/short.txt" "$diag/input/logo.svg"
+rm -f "$diag/input/short.txt" "$diag/input/logo.svg"
 code=$(run_wine "$diag" "$exe")
 check "a clean run exits with 0 (got $code)" test "$code" = 0
 check "a clean run leaves no log" test ! -e "$log"
