@@ -53,7 +53,7 @@ constexpr char kWindowsUsage[] =
 bool WriteToConsole(std::string_view text, DWORD which) {
   HANDLE handle = ::GetStdHandle(which);
   DWORD type = handle != nullptr && handle != INVALID_HANDLE_VALUE ? ::GetFileType(handle)
-                                                                  : FILE_TYPE_UNKNOWN;
+                                                                   : FILE_TYPE_UNKNOWN;
   if (type == FILE_TYPE_UNKNOWN && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
     handle = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -42,8 +42,8 @@ std::string SystemMessage(DWORD code) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text = length > 0 ? NarrowText(std::wstring_view(buffer, length)) : std::string();
   if (buffer != nullptr) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                           text.back() == '.')) {
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
   return text.empty() ? "system error " + std::to_string(code) : text;
@@ -66,8 +66,8 @@ class LogOutput final : public DiagnosticOutput {
       // The run ends with this answer: the log says so in place of the summary.
       std::string line = "pathinc: run cancelled";
       if (!input_path.empty()) line += " at " + std::string(input_path);
-      line += ", after " + std::to_string(files_done_) +
-              (files_done_ == 1 ? " file" : " files") + " converted and written";
+      line += ", after " + std::to_string(files_done_) + (files_done_ == 1 ? " file" : " files") +
+              " converted and written";
       Append(line);
       CloseLog();
     }
@@ -100,8 +100,9 @@ class LogOutput final : public DiagnosticOutput {
       text += '.';
     } else {
       if (!has_output_) {
-        text += "\r\n\r\nNo output folder here: make a folder named output beside input, then "
-                "start pathinc.exe again.\r\n\r\n";
+        text +=
+            "\r\n\r\nNo output folder here: make a folder named output beside input, then "
+            "start pathinc.exe again.\r\n\r\n";
       } else {
         text += "\r\n\r\n";
         text += kLogPath;

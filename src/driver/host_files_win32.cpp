@@ -179,8 +179,8 @@ bool DataFile::OpenTemporaryFor(const std::string& path) {
     std::wstring wide_name;
     if (!WideFilePath(name, wide_name)) return false;
     // DELETE: the open handle itself is renamed over the target, or marked for deletion.
-    HANDLE handle = ::CreateFileW(wide_name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(wide_name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
       return false;

@@ -22,7 +22,8 @@ class MessageBoxReporter final : public Reporter {
 }  // namespace
 
 ReportAnswer ShowReportBox(std::string_view input_path, std::string_view report_text) {
-  const std::string title = input_path.empty() ? std::string() : "pathinc: " + std::string(input_path);
+  const std::string title =
+      input_path.empty() ? std::string() : "pathinc: " + std::string(input_path);
   const int button =
       ShowMessageBox(title, report_text, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
   return button == IDOK ? ReportAnswer::kContinue : ReportAnswer::kTerminate;

@@ -59,8 +59,9 @@ const wchar_t* SkipProgramName(const wchar_t* line) {
 }  // namespace
 
 // The Windows start-up: the platform check comes before anything else; then the show value,
-// the command line (in UTF-8, as every text of the program), the module handle, COM for this thread and the floating-point state, and
-// the entry. The arguments of main do not exist on Windows: everything comes from the system.
+// the command line (in UTF-8, as every text of the program), the module handle, COM for this thread
+// and the floating-point state, and the entry. The arguments of main do not exist on Windows:
+// everything comes from the system.
 int RunProgram(EntryProcedure entry, int, char**) {
   RefuseOtherThanNt();
   const std::int32_t show = ShowValue();

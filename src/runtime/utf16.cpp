@@ -21,8 +21,12 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -75,6 +79,12 @@ bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
       c = (c << 6) | (next & 0x3F);
     }
     if (c < least || c > 0x10FFFF) return false;
+    // A pair of surrogates is written as one four-byte sequence, never as two of three bytes:
+    // those would read back as another 8-bit text.
+    if (c < 0x10000 && IsLowSurrogate(static_cast<char16_t>(c)) && !out.empty() &&
+        IsHighSurrogate(out.back())) {
+      return false;
+    }
     if (c >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));

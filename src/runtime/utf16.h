@@ -17,8 +17,9 @@ namespace pathinc {
 
 std::string Utf16ToUtf8(std::u16string_view text);
 
-// False, with `out` unspecified, when `text` is no 8-bit form of any 16-bit text: a byte that
-// begins no sequence, a sequence cut short, an overlong form or a code point above U+10FFFF.
+// False, with `out` unspecified, when `text` is not what Utf16ToUtf8 gives for any 16-bit text:
+// a byte that begins no sequence, a sequence cut short, an overlong form, a code point above
+// U+10FFFF, or a pair of surrogates written as two sequences.
 bool Utf8ToUtf16(std::string_view text, std::u16string& out);
 
 }  // namespace pathinc

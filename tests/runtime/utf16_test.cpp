@@ -36,14 +36,15 @@ TEST(Utf16, NamesGoBothWaysUnchanged) {
 
 TEST(Utf16, RefusesBytesThatNoNameGives) {
   const std::string refused[] = {
-      "a\xFF",             // begins no sequence
-      "\x80",              // a continuation byte alone
-      "\xC3",              // cut short
-      "\xE6\x97",          // cut short
-      "\xC0\xAF",          // overlong "/"
-      "\xE0\x80\xAF",      // overlong "/"
-      "\xF4\x90\x80\x80",  // above U+10FFFF
-      "\xC3(",             // a continuation byte missing
+      "a\xFF",                     // begins no sequence
+      "\x80",                      // a continuation byte alone
+      "\xC3",                      // cut short
+      "\xE6\x97",                  // cut short
+      "\xC0\xAF",                  // overlong "/"
+      "\xE0\x80\xAF",              // overlong "/"
+      "\xF4\x90\x80\x80",          // above U+10FFFF
+      "\xC3(",                     // a continuation byte missing
+      "\xED\xA0\x80\xED\xB0\x80",  // a pair written as two sequences (U+10000 is 4 bytes)
   };
   for (const std::string& bytes : refused) {
     std::u16string out;
