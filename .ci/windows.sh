@@ -189,7 +189,8 @@ for dir in "$win" "$lin"; do
 done
 # Names outside any one code page: Latin-1 beyond ASCII, Greek, CJK, and the fullwidth backslash
 # and colon, which a conversion to the code page with best fit would make a folder or a stream.
-unicode_names=(café Ωmega 日本 'x＼y' 'x：y')
+# A name of 230 letters makes paths beyond MAX_PATH (260), which only the \\?\ form opens.
+unicode_names=(café Ωmega 日本 'x＼y' 'x：y' "$(printf 'long%.0s' {1..57})xy")
 for dir in "$win" "$lin"; do
   for name in "${unicode_names[@]}"; do
     printf 'M 0 0 L %d 0 L 5 9 Z\r\n' "${#name}" >"$dir/input/$name.txt"
@@ -340,6 +341,18 @@ check "the closing box sums up and points to the log" \
   grep -q $'^pathinc\tpathinc: 2 files converted, 1 with reports.*are in output\\\\pathinc\\.log\\.$' \
   "$boxes"
 rm "$diag/input/Ωempty.txt"
+# A log that cannot be written is said once, in the closing box, with its lines.
+rm -f "$boxes"
+rm -f "$log"
+mkdir "$log"
+printf '<svg/>' >"$diag/input/logo.svg"
+code=$(run_wine "$diag" "$boxes_dir/pathinc.exe")
+check "a log that cannot be written is said in the closing box, once" \
+  test "$(grep -c 'pathinc\.log could not be written (' "$boxes")" = 1
+check "the closing box then shows the log's lines" \
+  grep -q 'input\\logo\.svg: warning: SVG file not converted' "$boxes"
+rmdir "$log"
+rm "$diag/input/logo.svg"
 # Folders missing: the one thing to say, and no log where there is no folder for it.
 rm -f "$boxes"
 mkdir -p "$scratch/unpacked_here"
