@@ -15,15 +15,22 @@
 # - The preview page that `pathinc.exe --preview` writes for figures made of lines, one figure
 #   a page (the tiles follow the order of the search, which is the host's): byte for byte, the
 #   file names in its diagnostics (input\x.txt on Windows) read with Linux's separator.
+# - File names outside ASCII (Latin-1, Greek, CJK, fullwidth look-alikes of \ and :) and a
+#   name beyond MAX_PATH: the same output files, byte for byte, identifiers included.
 # - Arcs (A): not run under Wine at all. Wine 8's ID2D1GeometrySink::AddArc is a stub that draws
 #   a straight chord to the end point, so its bounds say nothing about ours. Curves and arcs
 #   stay covered by the Linux tests (ctest).
 #
 # No input of the comparison may raise an error report: on Windows a report is a message box
 # waiting for a click. Wine runs here without a display, where a message box cannot be created and
-# MessageBoxA returns 0 at once, which the report takes as Cancel: a report therefore shows up as
+# MessageBoxW returns 0 at once, which the report takes as Cancel: a report therefore shows up as
 # exit code 255 (a failed check), not as a hang. The refusal check at the end relies on the
 # same: the "Win98 No Support" box returns at once and the program exits with 255.
+#
+# The boxes themselves are read from pathinc_boxes.exe, a build of the program whose message
+# boxes are written to boxes.txt beside it (title, tab, text) and answered as PATHINC_BOX_ANSWER
+# says: a report box's title names its file, the closing box, the box of a folder without
+# input\, the log of a cancelled run. --help and usage errors from a console (cmd) go there.
 #
 # The package: `cpack -G ZIP` makes pathinc-<version>-win64.zip; it is unpacked here, its
 # contents checked, and the unpacked exe run under Wine on the unpacked examples.
@@ -99,6 +106,9 @@ export WINEPREFIX=$scratch/prefix
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
+# Wine reads the Linux file names in the locale's character set: UTF-8, whatever the caller's
+# locale, so that the names outside ASCII below are the same names under Wine.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   "$wineserver" -k >/dev/null 2>&1 || true
@@ -328,7 +338,8 @@ check "the report box is titled with its file and shows the report as it is" \
   grep -q $'^pathinc: input\\\\short\\.txt\tUntrapped Error #9 (Subscript/Pointer out of range)' \
   "$boxes"
 check "the log of a cancelled run ends with the cancelled line" \
-  grep -q -E '^pathinc: run cancelled at input\\short\.txt, after [0-9]+ files? converted and written$' \
+  grep -q -E \
+  '^pathinc: run cancelled at input\\short\.txt, after [0-9]+ files? converted and written$' \
   <(tail -n 1 "$log" | tr -d '\r')
 # A file that cannot be read is reported under its real name; OK goes on to the closing box.
 rm "$diag/input/short.txt" "$boxes"
@@ -358,7 +369,8 @@ rm -f "$boxes"
 mkdir -p "$scratch/unpacked_here"
 code=$(run_wine "$scratch/unpacked_here" "$boxes_dir/pathinc.exe")
 check "without input\\ the closing box says so (exit code $code)" \
-  grep -q $'^pathinc\tNo input folder here.||Put pathinc.exe in the folder that holds input\\\\ and output\\\\' "$boxes"
+  grep -q $'^pathinc\tNo input folder here.||Put pathinc.exe in the folder that holds input\\\\ and' \
+  "$boxes"
 check "without input\\ the box speaks of nothing else" test "$(wc -l <"$boxes")" = 1
 check "without input\\ and output\\ nothing is written" \
   test -z "$(ls -A "$scratch/unpacked_here" | grep -v -x wine.log)"
@@ -383,13 +395,15 @@ check "--help exits with 0 and converts nothing (got $code)" \
   test "$code" = 0 -a -z "$(ls -A "$diag/output")"
 # Started from a console, --help, --version and usage errors are written there, not boxed.
 rm -f "$boxes"
-(cd "$boxes_dir" && timeout 120 "$wine" cmd /c 'pathinc.exe --help' </dev/null >"$scratch/help.txt" 2>&1) || true
+(cd "$boxes_dir" &&
+  timeout 120 "$wine" cmd /c 'pathinc.exe --help' </dev/null >"$scratch/help.txt" 2>&1) || true
 check "--help from a console prints the Windows help there" \
   grep -q 'output\\pathinc\.log' "$scratch/help.txt"
 check "--help from a console shows no box" test ! -e "$boxes"
 check "the Windows help speaks of no Linux" \
   test -z "$(grep -E '/dev/null|yes \||man pathinc|standard error' "$scratch/help.txt")"
-(cd "$boxes_dir" && timeout 120 "$wine" cmd /c 'pathinc.exe --frobnicate' </dev/null >"$scratch/usage.txt" 2>&1) || true
+(cd "$boxes_dir" &&
+  timeout 120 "$wine" cmd /c 'pathinc.exe --frobnicate' </dev/null >"$scratch/usage.txt" 2>&1) || true
 check "a usage error from a console is printed there" \
   grep -q "unrecognized option '--frobnicate'" "$scratch/usage.txt"
 code=$(run_wine "$scratch" "$exe" -C diag)

@@ -67,7 +67,7 @@ window() {
     fi
     sleep 0.5
   done
-  echo "screenshots: no window '$1' appeared (the screen as it was: $build/screenshots-failed.png)" >&2
+  echo "screenshots: no window '$1' appeared (the screen: $build/screenshots-failed.png)" >&2
   import -window root "$root/$build/screenshots-failed.png" || true
   return 1
 }
