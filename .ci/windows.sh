@@ -15,15 +15,22 @@
 # - The preview page that `pathinc.exe --preview` writes for figures made of lines, one figure
 #   a page (the tiles follow the order of the search, which is the host's): byte for byte, the
 #   file names in its diagnostics (input\x.txt on Windows) read with Linux's separator.
+# - File names outside ASCII (Latin-1, Greek, CJK, fullwidth look-alikes of \ and :) and a
+#   name beyond MAX_PATH: the same output files, byte for byte, identifiers included.
 # - Arcs (A): not run under Wine at all. Wine 8's ID2D1GeometrySink::AddArc is a stub that draws
 #   a straight chord to the end point, so its bounds say nothing about ours. Curves and arcs
 #   stay covered by the Linux tests (ctest).
 #
 # No input of the comparison may raise an error report: on Windows a report is a message box
 # waiting for a click. Wine runs here without a display, where a message box cannot be created and
-# MessageBoxA returns 0 at once, which the report takes as Cancel: a report therefore shows up as
+# MessageBoxW returns 0 at once, which the report takes as Cancel: a report therefore shows up as
 # exit code 255 (a failed check), not as a hang. The refusal check at the end relies on the
 # same: the "Win98 No Support" box returns at once and the program exits with 255.
+#
+# The boxes themselves are read from pathinc_boxes.exe, a build of the program whose message
+# boxes are written to boxes.txt beside it (title, tab, text) and answered as PATHINC_BOX_ANSWER
+# says: a report box's title names its file, the closing box, the box of a folder without
+# input\, the log of a cancelled run. --help and usage errors from a console (cmd) go there.
 #
 # The package: `cpack -G ZIP` makes pathinc-<version>-win64.zip; it is unpacked here, its
 # contents checked, and the unpacked exe run under Wine on the unpacked examples.
@@ -78,7 +85,7 @@ installed_at=$SECONDS
 # The documented cross build, the start-up probe beside it, and the zip.
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-win -j2
-cmake --build build-win --target pathinc_startup_probe -j2
+cmake --build build-win --target pathinc_startup_probe pathinc_boxes -j2
 rm -f build-win/pathinc-*-win64.zip
 (cd build-win && cpack -G ZIP)
 # The Linux build whose outputs are the reference.
@@ -90,6 +97,7 @@ built_at=$SECONDS
 
 exe=$root/build-win/pathinc.exe
 probe_exe=$root/build-win/pathinc_startup_probe.exe
+boxes_exe=$root/build-win/pathinc_boxes.exe
 linux_exe=$root/build/pathinc
 
 # --- Scratch folders and the Wine prefix -------------------------------------------------------
@@ -98,6 +106,9 @@ export WINEPREFIX=$scratch/prefix
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
+# Wine reads the Linux file names in the locale's character set: UTF-8, whatever the caller's
+# locale, so that the names outside ASCII below are the same names under Wine.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   "$wineserver" -k >/dev/null 2>&1 || true
@@ -186,7 +197,16 @@ for dir in "$win" "$lin"; do
   cp examples/input/heart.txt tests/windows/curves/* "$dir/input/"
   printf 'M 0 0 L 10 10 Z\r\n' >"$dir/input/x.txt/inside.txt"
 done
-line_outputs=(star arrow)
+# Names outside any one code page: Latin-1 beyond ASCII, Greek, CJK, and the fullwidth backslash
+# and colon, which a conversion to the code page with best fit would make a folder or a stream.
+# A name of 230 letters makes paths beyond MAX_PATH (260), which only the \\?\ form opens.
+unicode_names=(café Ωmega 日本 'x＼y' 'x：y' "$(printf 'long%.0s' {1..57})xy")
+for dir in "$win" "$lin"; do
+  for name in "${unicode_names[@]}"; do
+    printf 'M 0 0 L %d 0 L 5 9 Z\r\n' "${#name}" >"$dir/input/$name.txt"
+  done
+done
+line_outputs=(star arrow "${unicode_names[@]}")
 for f in tests/windows/lines/*; do
   name=$(basename "$f")
   line_outputs+=("${name%%.*}")
@@ -224,6 +244,11 @@ check "the same output files (Wine: $(echo $win_list); Linux: $(echo $lin_list))
   test "$win_list" = "$lin_list"
 check "the warning about a.b.txt and a.c.txt is in output\\pathinc.log" \
   grep -q 'txt: warning: gives the same output file as input\\a\.' "$win/output/pathinc.log"
+
+check "the log names a Greek file by its own name" \
+  grep -q '^input\\Ωmega\.txt: warning: the figure name' "$win/output/pathinc.log"
+check "no file or folder named after a best-fit look-alike (x, y.inc, y.inc)" \
+  test ! -e "$win/output/x" -a ! -e "$win/output/y.inc" -a ! -e "$win/input/x"
 
 for figure in "${line_outputs[@]}"; do
   out=$figure.inc
@@ -301,7 +326,63 @@ check "the log names the file of each report" \
 check "the log sums the reports up" grep -q '1 with reports, 1 warning' "$log"
 code=$(run_wine "$diag" "$exe")
 check "without --keep-going the report box ends the run (got $code)" test "$code" = 255
-rm "$diag/input/short.txt" "$diag/input/logo.svg"
+# The boxes themselves, through pathinc_boxes.exe: the program with each box's title and text
+# written to boxes.txt beside it, answered as PATHINC_BOX_ANSWER says (Cancel by default).
+boxes_dir=$scratch/boxes
+mkdir -p "$boxes_dir"
+cp "$boxes_exe" "$boxes_dir/pathinc.exe"
+boxes=$boxes_dir/boxes.txt
+code=$(run_wine "$diag" "$boxes_dir/pathinc.exe")
+check "Cancel in a report box ends the run with 255 (got $code)" test "$code" = 255
+check "the report box is titled with its file and shows the report as it is" \
+  grep -q $'^pathinc: input\\\\short\\.txt\tUntrapped Error #9 (Subscript/Pointer out of range)' \
+  "$boxes"
+check "the log of a cancelled run ends with the cancelled line" \
+  grep -q -E \
+  '^pathinc: run cancelled at input\\short\.txt, after [0-9]+ files? converted and written$' \
+  <(tail -n 1 "$log" | tr -d '\r')
+# A file that cannot be read is reported under its real name; OK goes on to the closing box.
+rm "$diag/input/short.txt" "$boxes"
+: >"$diag/input/Ωempty.txt"
+code=$( (export PATHINC_BOX_ANSWER=ok; run_wine "$diag" "$boxes_dir/pathinc.exe") )
+check "OK in every box: the run goes on and exits with 0 (got $code)" test "$code" = 0
+check "the box of an empty Greek-named file names it" \
+  grep -q $'^pathinc: input\\\\Ωempty\\.txt\tUntrapped Error #62 (Input past end)' "$boxes"
+check "the closing box sums up and points to the log" \
+  grep -q $'^pathinc\tpathinc: 2 files converted, 1 with reports.*are in output\\\\pathinc\\.log\\.$' \
+  "$boxes"
+rm "$diag/input/Ωempty.txt"
+# A log that cannot be written is said once, in the closing box, with its lines.
+rm -f "$boxes"
+rm -f "$log"
+mkdir "$log"
+printf '<svg/>' >"$diag/input/logo.svg"
+code=$(run_wine "$diag" "$boxes_dir/pathinc.exe")
+check "a log that cannot be written is said in the closing box, once" \
+  test "$(grep -c 'pathinc\.log could not be written (' "$boxes")" = 1
+check "the closing box then shows the log's lines" \
+  grep -q 'input\\logo\.svg: warning: SVG file not converted' "$boxes"
+rmdir "$log"
+rm "$diag/input/logo.svg"
+# Folders missing: the one thing to say, and no log where there is no folder for it.
+rm -f "$boxes"
+mkdir -p "$scratch/unpacked_here"
+code=$(run_wine "$scratch/unpacked_here" "$boxes_dir/pathinc.exe")
+check "without input\\ the closing box says so (exit code $code)" \
+  grep -q $'^pathinc\tNo input folder here.||Put pathinc.exe in the folder that holds input\\\\ and' \
+  "$boxes"
+check "without input\\ the box speaks of nothing else" test "$(wc -l <"$boxes")" = 1
+check "without input\\ and output\\ nothing is written" \
+  test -z "$(ls -A "$scratch/unpacked_here" | grep -v -x wine.log)"
+rm -f "$boxes"
+mkdir -p "$scratch/no_output/input"
+cp examples/input/star.txt "$scratch/no_output/input/"
+code=$( (export PATHINC_BOX_ANSWER=ok; run_wine "$scratch/no_output" "$boxes_dir/pathinc.exe") )
+check "without output\\ the closing box says to make it" \
+  grep -q $'^pathinc\t.*No output folder here: make a folder named output beside input' "$boxes"
+check "without output\\ no log is tried" \
+  test -z "$(grep -F 'could not be written' "$boxes")"
+rm -f "$diag/input/short.txt" "$diag/input/logo.svg"
 code=$(run_wine "$diag" "$exe")
 check "a clean run exits with 0 (got $code)" test "$code" = 0
 check "a clean run leaves no log" test ! -e "$log"
@@ -312,6 +393,19 @@ check "an unknown option converts nothing" test -z "$(ls -A "$diag/output")"
 code=$(run_wine "$diag" "$exe" --help)
 check "--help exits with 0 and converts nothing (got $code)" \
   test "$code" = 0 -a -z "$(ls -A "$diag/output")"
+# Started from a console, --help, --version and usage errors are written there, not boxed.
+rm -f "$boxes"
+(cd "$boxes_dir" &&
+  timeout 120 "$wine" cmd /c 'pathinc.exe --help' </dev/null >"$scratch/help.txt" 2>&1) || true
+check "--help from a console prints the Windows help there" \
+  grep -q 'output\\pathinc\.log' "$scratch/help.txt"
+check "--help from a console shows no box" test ! -e "$boxes"
+check "the Windows help speaks of no Linux" \
+  test -z "$(grep -E '/dev/null|yes \||man pathinc|standard error' "$scratch/help.txt")"
+(cd "$boxes_dir" &&
+  timeout 120 "$wine" cmd /c 'pathinc.exe --frobnicate' </dev/null >"$scratch/usage.txt" 2>&1) || true
+check "a usage error from a console is printed there" \
+  grep -q "unrecognized option '--frobnicate'" "$scratch/usage.txt"
 code=$(run_wine "$scratch" "$exe" -C diag)
 check "-C runs in the folder named (got $code)" test "$code" = 0
 check "-C converts there" test -f "$diag/output/star.inc"
@@ -323,10 +417,20 @@ unpacked=$scratch/zip
 mkdir -p "$unpacked"
 unzip -q "${zips[0]}" -d "$unpacked"
 top=$unpacked/$(basename "${zips[0]}" .zip)
-for file in pathinc.exe README.txt HOW-TO-RUN.txt examples/input/star.txt examples/output/star.inc; do
+for file in pathinc.exe README.txt HOW-TO-RUN.txt preview.png examples/input/star.txt \
+  examples/output/star.inc; do
   check "the zip holds $file" test -f "$top/$file"
 done
 check "HOW-TO-RUN.txt has Windows line ends" grep -q $'\r$' "$top/HOW-TO-RUN.txt"
+check "README.txt is the Windows guide, not the Markdown README" \
+  grep -q -x $'pathinc for Windows\r' "$top/README.txt"
+for topic in 'output\\pathinc\.log' 'titled with the file' '--import-svg' '--preview' \
+  'preview\.png' '#Include "output\\star\.inc"'; do
+  check "README.txt tells of $topic" grep -q -e "$topic" "$top/README.txt"
+done
+for topic in 'output\\pathinc\.log' 'box at the end' '--import-svg' '--preview'; do
+  check "HOW-TO-RUN.txt tells of $topic" grep -q -e "$topic" "$top/HOW-TO-RUN.txt"
+done
 # The resources: the version strings are UTF-16, the manifest is plain text.
 check "pathinc.exe has a version resource" \
   perl -0777 -ne 'exit !/F\0i\0l\0e\0V\0e\0r\0s\0i\0o\0n\0/' "$top/pathinc.exe"

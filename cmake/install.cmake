@@ -7,7 +7,8 @@
 #   `cpack -G DEB` in the build folder: pathinc_<version>_amd64.deb
 #
 # Windows (the MinGW build), `cpack -G ZIP` in the build folder: pathinc-<version>-win64.zip
-# holding one folder with pathinc.exe, README.txt, HOW-TO-RUN.txt and examples/.
+# holding one folder with pathinc.exe, README.txt (the Windows user's guide), HOW-TO-RUN.txt,
+# preview.png (the picture README.txt shows) and examples/.
 include(GNUInstallDirs)
 
 # The manual page is written by hand; its title line names the version it describes.
@@ -28,7 +29,7 @@ set(PATHINC_EXAMPLE_OUTPUT ${PROJECT_SOURCE_DIR}/tests/data/golden/examples/)
 
 if(WIN32)
   # Everything at the top of the folder the user unpacks, texts with Windows line ends.
-  foreach(text IN ITEMS README.md packaging/windows/HOW-TO-RUN.txt)
+  foreach(text IN ITEMS packaging/windows/README.txt packaging/windows/HOW-TO-RUN.txt)
     get_filename_component(name ${text} NAME_WE)
     file(READ ${PROJECT_SOURCE_DIR}/${text} content)
     string(REPLACE "\r\n" "\n" content "${content}")
@@ -37,6 +38,7 @@ if(WIN32)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/${name}.txt DESTINATION .)
   endforeach()
   install(TARGETS pathinc RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.png DESTINATION .)
   install(DIRECTORY ${PATHINC_EXAMPLE_INPUT} DESTINATION examples)
   install(DIRECTORY ${PATHINC_EXAMPLE_OUTPUT} DESTINATION examples/output)
 else()

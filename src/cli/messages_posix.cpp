@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "cli/options.h"
 #include "cli/program.h"
 
 namespace pathinc {
@@ -10,6 +11,10 @@ void ShowInformation(std::string_view text) {
 
 void ShowUsageError(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void ShowHelp() {
+  ShowInformation(UsageText());
 }
 
 }  // namespace pathinc

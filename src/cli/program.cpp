@@ -30,7 +30,7 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   }
   const Options& options = parsed.options;
   if (options.help) {
-    ShowInformation(UsageText());
+    ShowHelp();
     return kExitDone;
   }
   if (options.version) {

@@ -17,8 +17,11 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
                           std::int32_t show_command);
 
 // The host's ways to show the program's own texts: on Linux standard output for information and
-// standard error for usage errors; on Windows message boxes.
+// standard error for usage errors; on Windows the same handles or the console of the program
+// that started it, and message boxes where there is neither (double-clicked).
 void ShowInformation(std::string_view text);
 void ShowUsageError(std::string_view text);
+// The answer to --help: the usage text of this host, shown as ShowInformation shows it.
+void ShowHelp();
 
 }  // namespace pathinc

@@ -4,19 +4,11 @@
 #include <string>
 
 #include "diagnostics/folder_survey.h"
-#include "runtime/upper_case.h"
+#include "runtime/utf16.h"
+#include "runtime/wide_text_win32.h"
 
 namespace pathinc {
 namespace {
-
-std::string ToAnsi(const wchar_t* text) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string result(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text, -1, result.data(), size, nullptr, nullptr);
-  result.resize(static_cast<std::size_t>(size - 1));
-  return result;
-}
 
 bool IsFolder(const wchar_t* path) {
   const DWORD attributes = ::GetFileAttributesW(path);
@@ -33,7 +25,7 @@ std::vector<std::string> OrdinaryFiles(const wchar_t* pattern) {
   constexpr DWORD kPassedOver =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
   do {
-    if ((entry.dwFileAttributes & kPassedOver) == 0) names.push_back(ToAnsi(entry.cFileName));
+    if ((entry.dwFileAttributes & kPassedOver) == 0) names.push_back(NarrowText(entry.cFileName));
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
   return names;
@@ -45,7 +37,7 @@ FolderSurvey SurveyCurrentFolder() {
   FolderSurvey survey;
   wchar_t directory[MAX_PATH + 1] = {};
   const DWORD length = ::GetCurrentDirectoryW(MAX_PATH + 1, directory);
-  survey.directory = length > 0 && length <= MAX_PATH ? ToAnsi(directory) : std::string(".");
+  survey.directory = length > 0 && length <= MAX_PATH ? NarrowText(directory) : std::string(".");
   survey.has_input = IsFolder(L"input");
   survey.has_output = IsFolder(L"output");
   if (!survey.has_input) return survey;
@@ -55,14 +47,20 @@ FolderSurvey SurveyCurrentFolder() {
   return survey;
 }
 
+// The names in upper case, character by character, as the file system compares them.
 std::string OutputFileKey(std::string_view figure) {
-  std::string key(figure);
-  UpperCaseAnsi(key.data(), key.size());
-  return key;
+  std::u16string wide;
+  if (!Utf8ToUtf16(figure, wide) || wide.empty()) return std::string(figure);
+  ::CharUpperBuffW(reinterpret_cast<wchar_t*>(wide.data()), static_cast<DWORD>(wide.size()));
+  return Utf16ToUtf8(wide);
 }
 
 bool ChangeDirectory(const std::string& directory, std::string& reason) {
-  if (::SetCurrentDirectoryA(directory.c_str())) return true;
+  std::u16string wide;
+  if (Utf8ToUtf16(directory, wide) &&
+      ::SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(wide.c_str()))) {
+    return true;
+  }
   reason = ::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND
                ? "No such file or directory"
                : "cannot enter it";

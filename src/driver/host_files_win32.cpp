@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
@@ -10,11 +12,12 @@
 #include "driver/file_errors.h"
 #include "driver/host_files.h"
 #include "runtime/errors.h"
+#include "runtime/wide_text_win32.h"
 
 namespace pathinc {
 namespace {
 
-constexpr wchar_t kInputPattern[] = L"input\\*";
+constexpr char kInputFolder[] = "input\\";
 constexpr char kOutputFolder[] = "output\\";
 
 // One ReadFile or WriteFile moves at most this many bytes.
@@ -34,15 +37,12 @@ std::intptr_t FromHandle(HANDLE handle) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
-// A 16-bit name in the ANSI code page, with the system's look-alikes or question marks for
-// the characters that the code page lacks.
-std::string NameToAnsi(const wchar_t* name) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string result(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, name, -1, result.data(), size, nullptr, nullptr);
-  result.resize(static_cast<std::size_t>(size - 1));
-  return result;
+// The wide form of `path` for the file calls; raises "Bad file name" (no such name can be made
+// from it) and gives false when there is none.
+bool ToWidePath(std::string_view path, std::wstring& wide) {
+  if (WideFilePath(path, wide)) return true;
+  RaiseRuntimeError(ErrorNumberForWindowsCode(ERROR_INVALID_NAME));
+  return false;
 }
 
 // Ordinary files only: no hidden, system or directory entry, and never "." or "..".
@@ -57,7 +57,7 @@ bool IsOrdinaryFile(const WIN32_FIND_DATAW& entry) {
 }  // namespace
 
 std::string InputFilePath(std::string_view file_name) {
-  std::string path = "input\\";
+  std::string path = kInputFolder;
   path += file_name;
   return path;
 }
@@ -78,8 +78,8 @@ struct InputSearch::State {
 
 InputSearch::InputSearch(std::string_view suffix) : state_(std::make_unique<State>()) {
   // "input\\*" followed by the suffix; the system matches it case-blind.
-  std::wstring pattern = kInputPattern;
-  for (char c : suffix) pattern += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  std::wstring pattern;
+  if (!WideFilePath(std::string(kInputFolder) + "*" + std::string(suffix), pattern)) return;
   state_->handle = ::FindFirstFileW(pattern.c_str(), &state_->entry);
   state_->entry_unread = state_->handle != INVALID_HANDLE_VALUE;
 }
@@ -98,7 +98,7 @@ bool InputSearch::Next(std::string& name) {
     }
     state_->entry_unread = false;
     if (!IsOrdinaryFile(state_->entry)) continue;
-    name = NameToAnsi(state_->entry.cFileName);
+    name = NarrowText(state_->entry.cFileName);
     return true;
   }
 }
@@ -107,7 +107,9 @@ namespace {
 
 // Opens `path` without sharing; raises the run-time error of a failed open and gives null.
 HANDLE OpenUnshared(const std::string& path, DWORD access, DWORD disposition) {
-  HANDLE handle = ::CreateFileA(path.c_str(), access, 0 /* no sharing */, nullptr, disposition,
+  std::wstring wide;
+  if (!ToWidePath(path, wide)) return nullptr;
+  HANDLE handle = ::CreateFileW(wide.c_str(), access, 0 /* no sharing */, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return handle;
   RaiseForLastError();
@@ -136,26 +138,31 @@ void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
 
 namespace {
 
-// Temporaries of outputs are named "<folder>\.pathinc-tmp.<target name>.<unique>"; while their
-// writer runs they are open without sharing, so that a later run cannot remove them.
+// Temporaries of outputs are named "<folder>\.pathinc-tmp.<process>.<count>", the two numbers
+// in eight hexadecimal digits each: short and of one length whatever the target's name. While
+// their writer runs they are open without sharing (until they have replaced their target), so
+// that no other run can remove them.
 constexpr char kTemporaryPrefix[] = ".pathinc-tmp.";
 
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  char unique[32];
+  std::snprintf(unique, sizeof unique, "%08lX.%08X",
+                static_cast<unsigned long>(::GetCurrentProcessId()), counter++);
   name += kTemporaryPrefix;
-  name += path.substr(slash == std::string::npos ? 0 : slash + 1);
-  name += '.' + std::to_string(::GetCurrentProcessId()) + '.' + std::to_string(counter++) + '.' +
-          std::to_string(::GetTickCount());
+  name += unique;
   return name;
 }
 
 }  // namespace
 
 bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode) {
+  std::wstring wide_target;
+  if (!WideFilePath(path, wide_target)) return false;
   // Only a plain file, or none: a link or a device is written directly.
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide_target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
   } else {
@@ -164,7 +171,7 @@ bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode) {
                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     if ((attributes & kNotPlain) != 0) return false;
     // The checks of the file itself, as if it were written directly.
-    HANDLE check = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE check = ::CreateFileW(wide_target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (check == INVALID_HANDLE_VALUE) return false;
     const bool on_disk = ::GetFileType(check) == FILE_TYPE_DISK;
@@ -172,8 +179,11 @@ bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode) {
     if (!on_disk) return false;
   }
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string name = TemporaryName(path);
-    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const std::string name = TemporaryName(path);
+    std::wstring wide_name;
+    if (!WideFilePath(name, wide_name)) return false;
+    // DELETE: the open handle itself is renamed over the target, or marked for deletion.
+    HANDLE handle = ::CreateFileW(wide_name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
@@ -181,7 +191,6 @@ bool DataFile::OpenTemporaryFor(const std::string& path, WriteMode) {
     }
     handle_ = FromHandle(handle);
     target_ = path;
-    temporary_ = std::move(name);
     through_temporary_ = true;
     return true;
   }
@@ -226,39 +235,68 @@ void DataFile::ReserveForLine(std::string& line) {
   }
 }
 
-void DataFile::Finish(bool keep) {
-  ::CloseHandle(AsHandle(handle_));
-  handle_ = kNoHandle;
-  if (!through_temporary_) return;
-  through_temporary_ = false;
-  DWORD refusal = ERROR_SUCCESS;
-  if (keep) {
-    // ReplaceFile keeps the old file's attributes and security; with no old file, a move.
-    if (!::ReplaceFileA(target_.c_str(), temporary_.c_str(), nullptr,
-                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
-        !::MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      refusal = ::GetLastError();
-    }
+namespace {
+
+// Renames the open file `handle` to `target` (a full wide path), replacing a file of that name.
+bool RenameOpenFile(HANDLE handle, const std::string& target) {
+  std::wstring wide;
+  if (!WideFilePath(target, wide)) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
   }
-  if (!keep || refusal != ERROR_SUCCESS) ::DeleteFileA(temporary_.c_str());
+  const std::size_t name_bytes = wide.size() * sizeof(wchar_t);
+  std::string buffer(sizeof(FILE_RENAME_INFO) + name_bytes, '\0');
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::memcpy(info->FileName, wide.data(), name_bytes);
+  return ::SetFileInformationByHandle(handle, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Marks the open file `handle` to be deleted when it is closed.
+void DeleteOnClose(HANDLE handle) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(handle, FileDispositionInfo, &info, sizeof info);
+}
+
+}  // namespace
+
+void DataFile::Finish(bool keep) {
+  HANDLE handle = AsHandle(handle_);
+  handle_ = kNoHandle;
+  if (!through_temporary_) {
+    ::CloseHandle(handle);
+    return;
+  }
+  through_temporary_ = false;
+  // The temporary stays open, and so out of reach of any other run's clean-up, until it has
+  // taken its target's place or is deleted.
+  DWORD refusal = ERROR_SUCCESS;
+  if (keep && !RenameOpenFile(handle, target_)) refusal = ::GetLastError();
+  if (!keep || refusal != ERROR_SUCCESS) DeleteOnClose(handle);
+  ::CloseHandle(handle);
   target_.clear();
-  temporary_.clear();
   if (refusal != ERROR_SUCCESS) RaiseRuntimeError(ErrorNumberForWindowsCode(refusal));
 }
 
 namespace {
 
-// `folder` ends in a separator.
+// `folder` ends in a separator. A temporary that a running program holds cannot be opened for
+// deletion (it is open without sharing); one left behind can.
 void RemoveStrayTemporaries(const char* folder) {
-  const std::string pattern = std::string(folder) + kTemporaryPrefix + "*";
-  WIN32_FIND_DATAA entry{};
-  HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+  std::wstring pattern;
+  if (!WideFilePath(std::string(folder) + kTemporaryPrefix + "*", pattern)) return;
+  const std::wstring folder_path = pattern.substr(0, pattern.find_last_of(L'\\') + 1);
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    // A temporary that its writer still holds cannot be removed; one left behind can.
-    ::DeleteFileA((std::string(folder) + entry.cFileName).c_str());
-  } while (::FindNextFileA(search, &entry));
+    ::DeleteFileW((folder_path + entry.cFileName).c_str());
+  } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
 }
 
@@ -269,7 +307,7 @@ void RemoveStrayOutputTemporaries() {
 }
 
 void RemoveStrayInputTemporaries() {
-  RemoveStrayTemporaries("input\\");
+  RemoveStrayTemporaries(kInputFolder);
 }
 
 }  // namespace pathinc

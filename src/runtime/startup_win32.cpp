@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/startup.h"
+#include "runtime/wide_text_win32.h"
 
 namespace pathinc {
 namespace {
@@ -55,25 +56,16 @@ const wchar_t* SkipProgramName(const wchar_t* line) {
   return p;
 }
 
-// A 16-bit text in the ANSI code page, with look-alikes or question marks for what it lacks.
-std::string ToAnsi(const wchar_t* text) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string result(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text, -1, result.data(), size, nullptr, nullptr);
-  result.resize(static_cast<std::size_t>(size - 1));
-  return result;
-}
-
 }  // namespace
 
 // The Windows start-up: the platform check comes before anything else; then the show value,
-// the command line, the module handle, COM for this thread and the floating-point state, and
-// the entry. The arguments of main do not exist on Windows: everything comes from the system.
+// the command line (in UTF-8, as every text of the program), the module handle, COM for this thread
+// and the floating-point state, and the entry. The arguments of main do not exist on Windows:
+// everything comes from the system.
 int RunProgram(EntryProcedure entry, int, char**) {
   RefuseOtherThanNt();
   const std::int32_t show = ShowValue();
-  const std::string command_line = ToAnsi(SkipProgramName(::GetCommandLineW()));
+  const std::string command_line = NarrowText(SkipProgramName(::GetCommandLineW()));
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   SetProgramFloatingPointState();
