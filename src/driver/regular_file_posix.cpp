@@ -1,59 +1,70 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "driver/regular_file.h"
 
 namespace pathinc {
+namespace {
 
-FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes,
-                         Links links) {
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileRead ReadRegularFilePart(const std::string& path, std::uint64_t offset, std::size_t most,
+                             std::string& bytes, std::uint64_t& size, Links links) {
   bytes.clear();
+  size = 0;
+  // O_NONBLOCK: opening a FIFO that has no writer must not wait for one.
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (links == Links::kNoLinks) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
+  const Descriptor file(::open(path.c_str(), flags));
+  if (file.get() < 0) {
     const int error = errno;
-    struct stat info;
-    if (links == Links::kNoLinks && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    struct stat link {};
+    if (links == Links::kNoLinks &&
+        (error == ELOOP || (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)))) {
       return FileRead::kLink;
     }
     if (error == ENOENT || error == ENOTDIR) return FileRead::kMissing;
-    // A FIFO without a writer opened for writing, or a device that refuses: not a file.
+    // A device that refuses to open, or a socket.
     if (error == ENXIO || error == ENODEV) return FileRead::kNotRegular;
     return FileRead::kFailed;
   }
-  struct stat info;
-  FileRead result = FileRead::kRead;
-  if (::fstat(fd, &info) != 0) {
-    result = FileRead::kFailed;
-  } else if (!S_ISREG(info.st_mode)) {
-    result = FileRead::kNotRegular;
-  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-    result = FileRead::kTooLarge;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        result = FileRead::kFailed;
-        break;
-      }
-      if (got == 0) break;
-      // The file may grow while it is read.
-      if (bytes.size() + static_cast<std::size_t>(got) > limit) {
-        result = FileRead::kTooLarge;
-        break;
-      }
-      bytes.append(buffer, static_cast<std::size_t>(got));
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return FileRead::kFailed;
+  if (!S_ISREG(st.st_mode)) return FileRead::kNotRegular;
+  size = static_cast<std::uint64_t>(st.st_size);
+  if (offset >= size || most == 0) return FileRead::kRead;
+  const std::uint64_t left = size - offset;
+  bytes.resize(left < most ? static_cast<std::size_t>(left) : most);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(file.get(), bytes.data() + got, bytes.size() - got,
+                              static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      return FileRead::kFailed;
     }
+    if (n == 0) break;  // the file was cut meanwhile
+    got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  if (result != FileRead::kRead) bytes.clear();
-  return result;
+  bytes.resize(got);
+  return FileRead::kRead;
 }
 
 }  // namespace pathinc

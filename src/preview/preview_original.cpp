@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "driver/host_files.h"
-#include "preview/regular_file.h"
+#include "driver/regular_file.h"
 #include "runtime/quoted.h"
 #include "svgimport/svg_document.h"
 #include "svgimport/svg_import.h"
@@ -111,19 +111,18 @@ PreviewOriginal LoadPreviewOriginal(std::string_view svg_name) {
   const std::string shown = EscapedName(path);
   std::string bytes;
   std::uint64_t size = 0;
-  switch (ReadRegularFile(path, 0, kPreviewOriginalLimit + 1, bytes, size)) {
-    case RegularFileRead::kRead:
+  switch (ReadRegularFile(path, kPreviewOriginalLimit, bytes, Links::kNoLinks)) {
+    case FileRead::kRead:
       break;
-    case RegularFileRead::kLink:
+    case FileRead::kLink:
       return Withheld(shown + " is a link: the page shows no file through a link");
-    case RegularFileRead::kNotRegular:
+    case FileRead::kNotRegular:
       return Withheld(shown + " is not a regular file");
-    case RegularFileRead::kMissing:
-    case RegularFileRead::kFailed:
+    case FileRead::kTooLarge:
+      return Withheld(shown + " is larger than " + GroupedCount(kPreviewOriginalLimit) + " bytes");
+    case FileRead::kMissing:
+    case FileRead::kFailed:
       return Withheld(shown + " cannot be read");
-  }
-  if (size > kPreviewOriginalLimit || bytes.size() > kPreviewOriginalLimit) {
-    return Withheld(shown + " is larger than " + GroupedCount(kPreviewOriginalLimit) + " bytes");
   }
   // Read and interpreted as the import does it, with the import's limits.
   const svgimport::ImportOptions import;

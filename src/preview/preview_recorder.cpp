@@ -7,7 +7,7 @@
 #include "diagnostics/folder_survey.h"
 #include "driver/host_files.h"
 #include "preview/preview_original.h"
-#include "preview/regular_file.h"
+#include "driver/regular_file.h"
 #include "runtime/errors.h"
 #include "runtime/quoted.h"
 
@@ -80,8 +80,8 @@ std::vector<std::string> ReadImportNotes(const std::string& input_path,
   std::vector<std::string> notes;
   std::string rest;
   std::uint64_t size = 0;
-  if (ReadRegularFile(input_path, first_line_size, kNotesLimit, rest, size) !=
-      RegularFileRead::kRead) {
+  if (ReadRegularFilePart(input_path, first_line_size, kNotesLimit, rest, size) !=
+      FileRead::kRead) {
     return notes;
   }
   // What is left of the first line (its line end) comes before the first line feed.

@@ -46,7 +46,14 @@ std::size_t AppendEscaped(std::string& out, std::string_view bytes, char quote, 
     const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      const std::size_t length = ascii_only ? 0 : Utf8SequenceLength(bytes.substr(i));
+      std::size_t length = ascii_only ? 0 : Utf8SequenceLength(bytes.substr(i));
+      // U+0080 to U+009F are controls too (U+009B starts a sequence on some terminals).
+      if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0) {
+        AppendHex(out, byte);
+        AppendHex(out, static_cast<unsigned char>(bytes[i + 1]));
+        i += 2;
+        continue;
+      }
       if (length == 0) {
         AppendHex(out, byte);
         ++i;

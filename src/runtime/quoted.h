@@ -19,9 +19,9 @@ namespace pathinc {
 // How many bytes of a quoted text are shown before it is cut.
 inline constexpr std::size_t kExcerptBytes = 80;
 
-// `bytes` with every byte below 0x20, 0x7F and every byte that is not part of valid UTF-8
-// written as \xNN (tab, line feed and carriage return as \t, \n, \r). Not cut: for names,
-// which the file system keeps short.
+// `bytes` with every byte below 0x20, 0x7F, the UTF-8 of the controls U+0080 to U+009F and every
+// byte that is not part of valid UTF-8 written as \xNN (tab, line feed and carriage return as
+// \t, \n, \r). Not cut: for names, which the file system keeps short.
 std::string EscapedName(std::string_view bytes);
 
 // `bytes` between `quote` characters, escaped as EscapedName does and with `quote` and the

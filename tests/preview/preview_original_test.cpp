@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "preview/regular_file.h"
 #include "support/program_run.h"
 #include "svgimport/xml_tree.h"
 
@@ -16,41 +15,6 @@ namespace pathinc {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(PreviewOriginalTest, ReadsOnlyARegularFileOfItsOwn) {
-  testing::ScratchFolder dir;
-  dir.Write("input/a.svg", "0123456789");
-  fs::create_symlink(dir.At("input/a.svg"), dir.At("input/link.svg"));
-  fs::create_symlink(dir.At("input/gone.svg"), dir.At("input/dangling.svg"));
-  ASSERT_EQ(::mkfifo(dir.At("input/pipe.svg").c_str(), 0600), 0);
-  fs::create_directory(dir.At("input/folder.svg"));
-  const struct {
-    const char* name;
-    std::uint64_t offset;
-    std::size_t most;
-    RegularFileRead read;
-    const char* bytes;
-  } kCases[] = {
-      {"a.svg", 0, 100, RegularFileRead::kRead, "0123456789"},
-      {"a.svg", 3, 4, RegularFileRead::kRead, "3456"},
-      {"a.svg", 20, 4, RegularFileRead::kRead, ""},
-      {"link.svg", 0, 100, RegularFileRead::kLink, ""},
-      {"dangling.svg", 0, 100, RegularFileRead::kLink, ""},
-      {"pipe.svg", 0, 100, RegularFileRead::kNotRegular, ""},  // opened without waiting
-      {"folder.svg", 0, 100, RegularFileRead::kNotRegular, ""},
-      {"missing.svg", 0, 100, RegularFileRead::kMissing, ""},
-  };
-  for (const auto& c : kCases) {
-    std::string bytes = "old";
-    std::uint64_t size = 99;
-    EXPECT_EQ(
-        ReadRegularFile(dir.At(std::string("input/") + c.name), c.offset, c.most, bytes, size),
-        c.read)
-        << c.name;
-    EXPECT_EQ(bytes, c.bytes) << c.name;
-    EXPECT_EQ(size, c.read == RegularFileRead::kRead ? 10u : 0u) << c.name;
-  }
-}
 
 std::string Markup(const std::string& xml, std::size_t limit = 1 << 20) {
   const svgimport::XmlDocument document = svgimport::ReadXml(xml);

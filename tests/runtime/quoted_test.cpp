@@ -25,6 +25,7 @@ TEST(QuotedTest, EscapesWhatCouldMoveATerminalOrBreakALine) {
       {"valid UTF-8 stays", "caf\xC3\xA9 \xE6\x97\xA5", "caf\xC3\xA9 \xE6\x97\xA5",
        "\"caf\xC3\xA9 \xE6\x97\xA5\""},
       {"invalid UTF-8", "caf\xE9", "caf\\xE9", "\"caf\\xE9\""},
+      {"C1 control CSI", "a\xC2\x9B" "2J\xC2\xA0", "a\\xC2\\x9B2J\xC2\xA0", "\"a\\xC2\\x9B2J\xC2\xA0\""},
       {"overlong slash", "\xC0\xAF", "\\xC0\\xAF", "\"\\xC0\\xAF\""},
       {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80", "\"\\xED\\xA0\\x80\""},
       {"cut sequence", "\xE6\x97", "\\xE6\\x97", "\"\\xE6\\x97\""},
