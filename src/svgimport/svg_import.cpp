@@ -130,24 +130,27 @@ struct Crossing {
   std::size_t element;
 };
 
-// FillRuleDifference's answer when the outlines flatten to more edges than it may take.
-constexpr long kFillCheckSkipped = -2;
+// FillRuleDifference's answers when the outlines flatten to more edges than it may take, or to
+// edges that cross its lines more often than it may take.
+constexpr long kFillCheckTooManyEdges = -2;
+constexpr long kFillCheckTooManyCrossings = -3;
 
 // Does filling each element by its own rule (as SVG paints them, one over the other) differ
 // from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
 // each of a few hundred horizontal lines through the flattened outlines; differences narrower than
 // `tolerance` are not counted. Gives the index of an element at a difference, or -1; or
-// kFillCheckSkipped, without any work beyond counting, when the outlines flatten to more than
-// `most_edges` edges (its time and memory grow with the edges).
+// kFillCheckTooManyEdges or kFillCheckTooManyCrossings when the outlines flatten to more than `most_edges` edges (found without
+// any work beyond counting them) or cross its lines more than `most_crossings` times: its time and memory stay linear
+// in the edges and bounded.
 long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
-                        double tolerance, std::size_t most_edges) {
+                        double tolerance, std::size_t most_edges, std::size_t most_crossings) {
   std::size_t edge_count = 0;
   for (const PaintedElement* e : filled) {
     for (const Subpath& subpath : e->outline) {
       edge_count += 1;  // from the last point back to the start
       for (const Segment& s : subpath.segments) edge_count += FlattenedPointCount(s);
     }
-    if (edge_count > most_edges) return kFillCheckSkipped;
+    if (edge_count > most_edges) return kFillCheckTooManyEdges;
   }
   struct Edge {
     Point a, b;
@@ -164,10 +167,9 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
     }
   }
   // 512 lines, fewer for very large drawings so that the work stays near 5e7 edge tests.
-  const int rows = static_cast<int>(
+  int rows = static_cast<int>(
       std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
-  std::vector<double> line_y(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+  std::vector<double> line_y;
   // The box is finite (every coordinate fits a float), so the lines' heights never decrease,
   // and the lines an edge crosses (from its lower end, up to but not including its upper end)
   // are one run of them: each edge is tested only on its run. An edge with a NaN end has an
@@ -179,10 +181,28 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
                                     line_y.begin());
   };
   std::vector<std::size_t> first_line(edges.size()), end_line(edges.size());
+  // Places the lines and each edge's run; gives the number of crossings, the work of the check.
+  const auto place_lines = [&] {
+    line_y.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+    std::size_t crossings = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      first_line[i] = first_line_at(std::min(edges[i].a.y, edges[i].b.y));
+      end_line[i] = first_line_at(std::max(edges[i].a.y, edges[i].b.y));
+      if (first_line[i] < end_line[i]) crossings += end_line[i] - first_line[i];
+    }
+    return crossings;
+  };
+  // Edges that are tall as well as many (each line then sorts most of them): fewer lines, down
+  // to 16; past that the check is skipped.
+  const std::size_t work = place_lines();
+  if (work > most_crossings) {
+    rows = static_cast<int>(
+        std::max<std::size_t>(16, static_cast<std::size_t>(rows) * most_crossings / work));
+    if (place_lines() > most_crossings) return kFillCheckTooManyCrossings;
+  }
   std::vector<std::size_t> by_first_line;  // the edges that cross a line, by their first line
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    first_line[i] = first_line_at(std::min(edges[i].a.y, edges[i].b.y));
-    end_line[i] = first_line_at(std::max(edges[i].a.y, edges[i].b.y));
     if (first_line[i] < end_line[i]) by_first_line.push_back(i);
   }
   std::stable_sort(by_first_line.begin(), by_first_line.end(),
@@ -350,13 +370,18 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   }
   if (!filled.empty() && !drawing.empty()) {
     const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
-                                      options.max_fill_check_edges);
-    if (k == kFillCheckSkipped) {
+                                      options.max_fill_check_edges,
+                                      options.max_fill_check_crossings);
+    if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
       result.warnings.push_back(
           {0, 0,
-           "the fill rules were not compared: the filled outlines are too large to check (more "
-           "than " +
-               GroupedCount(options.max_fill_check_edges) + " edges once flattened)"});
+           "the fill rules were not compared: the filled outlines are too large to check (" +
+               (k == kFillCheckTooManyEdges
+                    ? "more than " + GroupedCount(options.max_fill_check_edges) +
+                          " edges once flattened"
+                    : "their edges cross the lines it checks along more than " +
+                          GroupedCount(options.max_fill_check_crossings) + " times") +
+               ")"});
     } else if (k >= 0) {
       result.warnings.push_back(
           {filled[k]->line, filled[k]->column,

@@ -24,8 +24,11 @@ struct ImportOptions {
   bool tight = false;  // without the frame: bounds are those of the drawing alone
   std::size_t max_warnings = 100;  // per file; the rest are counted in one last warning
   // The comparison of the SVG's fill rules with even-odd is skipped, with a warning, when the
-  // filled outlines flatten to more edges than this (its time and memory grow with them).
+  // filled outlines flatten to more edges than this, or when their edges cross the lines it
+  // checks along (fewer lines for taller edges, down to 16) more often: its time and memory
+  // grow with them.
   std::size_t max_fill_check_edges = 1000000;
+  std::size_t max_fill_check_crossings = 10000000;
   XmlLimits xml;
   DocumentLimits document;
 };

@@ -20,6 +20,20 @@
 namespace pathinc {
 namespace {
 
+// The instrumented builds (the sanitizers) run the program several times slower and larger:
+// their bounds are this many times the plain build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInstrumented = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kInstrumented = 4;
+#else
+constexpr int kInstrumented = 1;
+#endif
+#else
+constexpr int kInstrumented = 1;
+#endif
+
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string out;
   out.reserve(piece.size() * times);
@@ -127,8 +141,8 @@ TEST(HostileSvgTest, FanOutAndLargeFilesStayBounded) {
     dir.Write("input/other.txt", "M 0 0 L 1 0 L 1 1 Z\r\n");
     const MeasuredRun run = RunMeasured(dir, {"--import-svg", "--keep-going"});
     EXPECT_EQ(run.exit_code, c.imported ? 0 : 1) << c.name << "\n" << run.err;
-    EXPECT_LT(run.seconds, 10.0) << c.name;
-    EXPECT_LT(run.peak_kib, 500 * 1024) << c.name;
+    EXPECT_LT(run.seconds, 10.0 * kInstrumented) << c.name;
+    EXPECT_LT(run.peak_kib, 500 * 1024 * kInstrumented) << c.name;
     EXPECT_LT(run.err.size(), 4096u) << c.name;
     for (const std::string& said : c.said) {
       EXPECT_EQ(testing::CountOf(run.err, said), 1u) << c.name << "\n" << run.err;

@@ -387,6 +387,17 @@ TEST(FillRule, SkippedPastItsBudgetWithANote) {
             "the fill rules were not compared: the filled outlines are too large to check (more "
             "than 7 edges once flattened)");
   EXPECT_EQ(skipped.path_data, checked.path_data);
+  options.max_fill_check_edges = 8;
+  // 16 lines, the fewest, cross the four upright edges (11 lines each) 44 times.
+  options.max_fill_check_crossings = 43;
+  const auto tall = ImportSvgText(Svg(body), "t.svg", options);
+  ASSERT_TRUE(tall.ok);
+  ASSERT_EQ(tall.warnings.size(), 1u);
+  EXPECT_EQ(tall.warnings[0].message,
+            "the fill rules were not compared: the filled outlines are too large to check "
+            "(their edges cross the lines it checks along more than 43 times)");
+  options.max_fill_check_crossings = 44;
+  EXPECT_TRUE(HasWarning(ImportSvgText(Svg(body), "t.svg", options), "even-odd"));
 }
 
 TEST(Switch, DrawsTheFirstChildThatApplies) {
