@@ -56,9 +56,10 @@ struct Viewport {
   double height = 100.0;
 };
 
-// Text from the file as part of a message, escaped and cut as Quoted does, without the quote
-// marks: "0 0 24 24", or "0 0 0 0 …" (1,048,576 bytes)" for a long one. `before` and `after`
-// stand around the text, the length (when cut) after them.
+// Text from the file as part of a message, escaped and cut as Quoted does but without the
+// quote marks: `before` and `after` stand around it, and the length of a text that was cut
+// follows them. Excerpt("0 0 24 24", "viewBox ") -> viewBox 0 0 24 24; a tag of 200 bytes ->
+// <qqq…> (200 bytes).
 std::string Excerpt(std::string_view text, std::string_view before = "",
                     std::string_view after = "") {
   const std::string quoted = Quoted(text, '"');
@@ -71,7 +72,9 @@ std::string Excerpt(std::string_view text, std::string_view before = "",
 }
 
 // An element's name as its tag in a message: "<path>".
-std::string Tag(std::string_view name) { return Excerpt(name, "<", ">"); }
+std::string Tag(std::string_view name) {
+  return Excerpt(name, "<", ">");
+}
 
 // A length as read from its text, before the reference of a percentage is known.
 struct LengthText {
@@ -376,12 +379,12 @@ class Interpreter {
     if (ws && hs && Trim(*ws).find('%') == std::string_view::npos &&
         Trim(*hs).find('%') == std::string_view::npos && ReadLength(*ws, 0, w) &&
         ReadLength(*hs, 0, h) && w > 0 && h > 0) {
-      frame = {true, 0, 0, w, h,
-               Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
+      frame = {true, 0, 0, w, h, Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
       viewport = {w, h};
       return;
     }
-    Warn(root, "frame", [] { return "no viewBox and no width and height: imported without a frame"; });
+    Warn(root, "frame",
+         [] { return "no viewBox and no width and height: imported without a frame"; });
   }
 
   void WarnViewBox(const XmlElement& e, const std::string& vb) {
@@ -412,7 +415,8 @@ class Interpreter {
   }
 
   // The attribute `name` (a literal) as a length; each element's attribute is read once.
-  double Length(const XmlElement& e, std::string_view name, double reference, double fallback = 0.0) {
+  double Length(const XmlElement& e, std::string_view name, double reference,
+                double fallback = 0.0) {
     const std::string* text = e.Attribute(name);
     if (text == nullptr) return fallback;
     auto [at, first] = lengths_.try_emplace({&e, name});
@@ -423,8 +427,8 @@ class Interpreter {
     double value = 0.0;
     if (ApplyLength(at->second, reference, value)) return value;
     Warn(e, name, [&] {
-      return "attribute " + std::string(name) + "=" + Quoted(*text, '"') + " is no length: " +
-             std::to_string(fallback) + " taken";
+      return "attribute " + std::string(name) + "=" + Quoted(*text, '"') +
+             " is no length: " + std::to_string(fallback) + " taken";
     });
     return fallback;
   }
@@ -454,9 +458,8 @@ class Interpreter {
       if (ReadTransformList(*text, t)) at->second = t;
     }
     if (!at->second) {
-      Warn(e, "transform", [&] {
-        return "transform " + Quoted(*text, '"') + " is not a valid list: ignored";
-      });
+      Warn(e, "transform",
+           [&] { return "transform " + Quoted(*text, '"') + " is not a valid list: ignored"; });
       return map;
     }
     return map.After(*at->second);
@@ -595,9 +598,8 @@ class Interpreter {
     }
     // An ancestor of the use element is a cycle too.
     if (Contains(target, e)) {
-      Warn(e, "ancestor", [&] {
-        return "<use> of " + href() + " refers to its own ancestor: nothing drawn";
-      });
+      Warn(e, "ancestor",
+           [&] { return "<use> of " + href() + " refers to its own ancestor: nothing drawn"; });
       return;
     }
     const Affine placed = map.After(Affine::Translate(Length(e, "x", viewport.width),
@@ -654,7 +656,8 @@ class Interpreter {
     }
     std::vector<double> v;
     if (!ReadNumberList(*text, v)) {
-      Warn(e, "points", [] { return "points: an item is no number; the points before it are kept"; });
+      Warn(e, "points",
+           [] { return "points: an item is no number; the points before it are kept"; });
     }
     if (v.size() % 2 != 0) {
       Warn(e, "odd points",

@@ -57,7 +57,7 @@ struct DocumentLimits {
 
 struct Document {
   std::vector<PaintedElement> painted;
-  std::vector<Diagnostic> warnings;  // each once per element and cause
+  std::vector<Diagnostic> warnings;   // each once per element and cause
   std::size_t warnings_not_kept = 0;  // beyond DocumentLimits::max_warnings_kept
   Frame frame;
   bool failed = false;  // a limit was passed: nothing is usable

@@ -139,9 +139,9 @@ constexpr long kFillCheckTooManyCrossings = -3;
 // from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
 // each of a few hundred horizontal lines through the flattened outlines; differences narrower than
 // `tolerance` are not counted. Gives the index of an element at a difference, or -1; or
-// kFillCheckTooManyEdges or kFillCheckTooManyCrossings when the outlines flatten to more than `most_edges` edges (found without
-// any work beyond counting them) or cross its lines more than `most_crossings` times: its time and memory stay linear
-// in the edges and bounded.
+// kFillCheckTooManyEdges when the outlines flatten to more than `most_edges` edges (found
+// without any work beyond counting them), kFillCheckTooManyCrossings when they cross its lines
+// more than `most_crossings` times: its time and memory stay linear in the edges and bounded.
 long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
                         double tolerance, std::size_t most_edges, std::size_t most_crossings) {
   std::size_t edge_count = 0;
@@ -369,9 +369,9 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
          "drawn hollow"});
   }
   if (!filled.empty() && !drawing.empty()) {
-    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
-                                      options.max_fill_check_edges,
-                                      options.max_fill_check_crossings);
+    const long k =
+        FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
+                           options.max_fill_check_edges, options.max_fill_check_crossings);
     if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
       result.warnings.push_back(
           {0, 0,

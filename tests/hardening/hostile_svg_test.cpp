@@ -97,7 +97,7 @@ MeasuredRun RunMeasured(const testing::ScratchFolder& dir, const std::vector<std
 struct HostileSvgCase {
   const char* name;
   std::function<std::string()> svg;
-  bool imported;             // input/h.txt written and converted
+  bool imported;                  // input/h.txt written and converted
   std::vector<std::string> said;  // each appears exactly once on standard error
 };
 
@@ -105,32 +105,39 @@ TEST(HostileSvgTest, FanOutAndLargeFilesStayBounded) {
   const HostileSvgCase cases[] = {
       // Each of the 2^14 instances warned, with a copy of the attribute: past 1.5 GB.
       {"use fan-out times an attribute of 100,000 bytes of junk",
-       [] { return FanOut(R"(<rect id="l0" width="1" height="1" x=")" + std::string(100000, 'j') +
-                          "\"/>",
-                          14); },
+       [] {
+         return FanOut(
+             R"(<rect id="l0" width="1" height="1" x=")" + std::string(100000, 'j') + "\"/>", 14);
+       },
        true,
        {"warning: attribute x=\"" + std::string(80, 'j') +
         "\xE2\x80\xA6\" (100,000 bytes) is no length: 0.000000 taken"}},
       // Each of the 2^16 instances read the megabyte of path data again: 100 s.
       {"use fan-out times a megabyte of path data",
-       [] { return FanOut(R"(<path id="l0" d="M0 0)" + std::string(1000000, ' ') +
-                          "L1 0 1 1Z\"/>",
-                          16); },
-       true, {}},
+       [] {
+         return FanOut(R"(<path id="l0" d="M0 0)" + std::string(1000000, ' ') + "L1 0 1 1Z\"/>",
+                       16);
+       },
+       true,
+       {}},
       {"use fan-out times path data of 200,000 segments",
        [] { return FanOut(R"(<path id="l0" d="M0 0)" + Repeat("L1 1", 200000) + "Z\"/>", 16); },
-       false, {"error: cannot be imported: more than 500000 segments in all"}},
+       false,
+       {"error: cannot be imported: more than 500000 segments in all"}},
       {"use fan-out times a nested viewport's megabyte of viewBox",
-       [] { return FanOut(R"(<svg id="l0" viewBox=")" + std::string(1000000, ' ') +
-                          R"(0 0 1 1"><rect width="1" height="1"/></svg>)",
-                          10); },
+       [] {
+         return FanOut(R"(<svg id="l0" viewBox=")" + std::string(1000000, ' ') +
+                           R"(0 0 1 1"><rect width="1" height="1"/></svg>)",
+                       10);
+       },
        false,
        {"error: cannot be imported: more than 67,108,864 bytes of attribute text read (after "
         "expanding <use>)"}},
       // 464,000 arcs compared for their fill rules: 56 s and 1.9 GB.
       {"58,000 arcs used 8 times",
-       [] { return FanOut(R"(<path id="l0" d="M0 0)" + Repeat("a1 1 0 0 1 2 0", 58000) + "\"/>",
-                          3); },
+       [] {
+         return FanOut(R"(<path id="l0" d="M0 0)" + Repeat("a1 1 0 0 1 2 0", 58000) + "\"/>", 3);
+       },
        true,
        {"warning: the fill rules were not compared: the filled outlines are too large to check "
         "(more than 1,000,000 edges once flattened)"}},
@@ -153,8 +160,9 @@ TEST(HostileSvgTest, FanOutAndLargeFilesStayBounded) {
   }
 }
 
-// Line ends and control characters inside attributes (XML lets no other control byte through): every note line of the .txt and every line
-// on standard error stays one line, the bytes shown escaped.
+// Line ends and control characters inside attributes (XML lets no other control byte through):
+// every note line of the .txt and every line on standard error stays one line, the bytes shown
+// escaped.
 TEST(HostileSvgTest, ControlBytesInAttributesBreakNoLine) {
   testing::ScratchFolder dir;
   dir.Write("input/h.svg",

@@ -332,16 +332,18 @@ TEST(Warnings, FileTextIsQuotedEscapedAndCut) {
       {"length", Svg("<rect x=\"" + m + "\" width=\"1\" height=\"1\"/>"),
        "attribute x=\"" + cut + " is no length: 0.000000 taken"},
       {"href", Svg("<use href=\"#" + m + "\"/><rect width=\"1\" height=\"1\"/>"),
-       "<use> of \"#" + std::string(79, 'M') + "\xE2\x80\xA6\" (1,048,577 bytes): no element has that id"},
+       "<use> of \"#" + std::string(79, 'M') +
+           "\xE2\x80\xA6\" (1,048,577 bytes): no element has that id"},
       {"line ends, tab, DEL and quotes",
-       Svg("<rect x=\"&#13;&#10;# Imported from x.svg&#9;&#127;\\&quot;\" width=\"1\" height=\"1\"/>"),
+       Svg("<rect x=\"&#13;&#10;# Imported from x.svg&#9;&#127;\\&quot;\" width=\"1\" "
+           "height=\"1\"/>"),
        "attribute x=\"\\r\\n# Imported from x.svg\\t\\x7F\\\\\\\"\" is no length: 0.000000 taken"},
       {"element name", Svg("<" + q200 + "/><rect width=\"1\" height=\"1\"/>"),
-       "<" + std::string(80, 'q') + "\xE2\x80\xA6> (200 bytes) passed over: not an element the import knows"},
+       "<" + std::string(80, 'q') +
+           "\xE2\x80\xA6> (200 bytes) passed over: not an element the import knows"},
       {"root element name", "<" + q200 + "/>",
        "the root element is <" + std::string(80, 'q') + "\xE2\x80\xA6> (200 bytes), not <svg>"},
-      {"external entity name",
-       "<!DOCTYPE svg [<!ENTITY " + q200 + " SYSTEM \"x\">]><svg/>",
+      {"external entity name", "<!DOCTYPE svg [<!ENTITY " + q200 + " SYSTEM \"x\">]><svg/>",
        "external entity \"" + std::string(80, 'q') + "\xE2\x80\xA6\" (200 bytes) refused"},
   };
   for (const Case& c : cases) {
@@ -359,8 +361,9 @@ TEST(Warnings, FileTextIsQuotedEscapedAndCut) {
 
 // Every note line stays one line whatever the file's name and attributes hold.
 TEST(TextFile, NotesEscapeTheFileNameAndTheFrame) {
-  const auto r = ImportSvgText(Svg("<rect width=\"1\" height=\"1\"/>", "viewBox=\"0 0&#13;&#10;10&#9;10\""),
-                               "e\x1B]0;x\x07\x1B[2J\r\n# Imported from other.svg\xE9.svg");
+  const auto r =
+      ImportSvgText(Svg("<rect width=\"1\" height=\"1\"/>", "viewBox=\"0 0&#13;&#10;10&#9;10\""),
+                    "e\x1B]0;x\x07\x1B[2J\r\n# Imported from other.svg\xE9.svg");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.frame.text, "viewBox 0 0\\r\\n10\\t10");
   const std::string note =
