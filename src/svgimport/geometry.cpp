@@ -188,8 +188,30 @@ Segment Reversed(const Segment& s, Point from) {
   return r;
 }
 
+namespace {
+
+constexpr int kCurveSteps = 16;
+
+int ArcSteps(const Segment& s) {
+  return std::clamp(static_cast<int>(std::ceil(std::fabs(s.sweep_angle) / (kPi / 32))), 1, 64);
+}
+
+}  // namespace
+
+std::size_t FlattenedPointCount(const Segment& s) {
+  switch (s.kind) {
+    case SegmentKind::kLine:
+      return 1;
+    case SegmentKind::kQuadratic:
+    case SegmentKind::kCubic:
+      return kCurveSteps;
+    case SegmentKind::kArc:
+      return static_cast<std::size_t>(ArcSteps(s));
+  }
+  return 1;
+}
+
 void Flatten(const Segment& s, Point p0, std::vector<Point>& out) {
-  constexpr int kCurveSteps = 16;
   switch (s.kind) {
     case SegmentKind::kLine:
       out.push_back(s.end);
@@ -210,8 +232,7 @@ void Flatten(const Segment& s, Point p0, std::vector<Point>& out) {
       }
       return;
     case SegmentKind::kArc: {
-      const int steps =
-          std::clamp(static_cast<int>(std::ceil(std::fabs(s.sweep_angle) / (kPi / 32))), 1, 64);
+      const int steps = ArcSteps(s);
       for (int i = 1; i < steps; ++i) {
         const double a = s.start_angle + s.sweep_angle * i / steps;
         out.push_back({s.center.x + s.radius * std::cos(a), s.center.y + s.radius * std::sin(a)});

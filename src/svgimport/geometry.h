@@ -75,5 +75,7 @@ Segment Reversed(const Segment& segment, Point from);
 // Points along the segment from `from`, `from` excluded and `end` included, close enough to
 // measure fill (about 1/64 of a turn per arc step, 16 steps per curve).
 void Flatten(const Segment& segment, Point from, std::vector<Point>& out);
+// How many points Flatten gives for `segment`.
+std::size_t FlattenedPointCount(const Segment& segment);
 
 }  // namespace pathinc::svgimport

@@ -68,4 +68,77 @@ void OutlineBuilder::Close() {
   current_ = start_;
 }
 
+void RecordedPath::Add(std::uint8_t kind, std::initializer_list<double> numbers) {
+  kinds_.push_back(kind);
+  numbers_.insert(numbers_.end(), numbers);
+}
+
+void RecordedPath::MoveTo(Point p) {
+  if (!kinds_.empty() && kinds_.back() == kMove) {
+    numbers_[numbers_.size() - 2] = p.x;
+    numbers_.back() = p.y;
+  } else {
+    Add(kMove, {p.x, p.y});
+  }
+  start_ = current_ = p;
+}
+
+void RecordedPath::LineTo(Point p) {
+  Add(kLine, {p.x, p.y});
+  current_ = p;
+}
+
+void RecordedPath::QuadTo(Point c, Point p) {
+  Add(kQuad, {c.x, c.y, p.x, p.y});
+  current_ = p;
+}
+
+void RecordedPath::CubicTo(Point c1, Point c2, Point p) {
+  Add(kCubic, {c1.x, c1.y, c2.x, c2.y, p.x, p.y});
+  current_ = p;
+}
+
+void RecordedPath::ArcTo(double rx, double ry, double rotation_degrees, bool large, bool sweep,
+                         Point p) {
+  Add(static_cast<std::uint8_t>(kArc | (large ? kLarge : 0) | (sweep ? kSweep : 0)),
+      {rx, ry, rotation_degrees, p.x, p.y});
+  current_ = p;
+}
+
+void RecordedPath::Close() {
+  if (!kinds_.empty() && kinds_.back() != kMove && kinds_.back() != kClose) Add(kClose, {});
+  current_ = start_;
+}
+
+void RecordedPath::DrawInto(OutlineBuilder& b) const {
+  const double* n = numbers_.data();
+  for (const std::uint8_t kind : kinds_) {
+    switch (kind & 7) {
+      case kMove:
+        b.MoveTo({n[0], n[1]});
+        n += 2;
+        break;
+      case kLine:
+        b.LineTo({n[0], n[1]});
+        n += 2;
+        break;
+      case kQuad:
+        b.QuadTo({n[0], n[1]}, {n[2], n[3]});
+        n += 4;
+        break;
+      case kCubic:
+        b.CubicTo({n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]});
+        n += 6;
+        break;
+      case kArc:
+        b.ArcTo(n[0], n[1], n[2], (kind & kLarge) != 0, (kind & kSweep) != 0, {n[3], n[4]});
+        n += 5;
+        break;
+      default:
+        b.Close();
+        break;
+    }
+  }
+}
+
 }  // namespace pathinc::svgimport

@@ -103,6 +103,13 @@ std::size_t ArgumentCount(char upper) {
 }  // namespace
 
 PathDataError ReadPathData(std::string_view d, OutlineBuilder& builder) {
+  RecordedPath path;
+  PathDataError error = ReadPathData(d, path);
+  path.DrawInto(builder);
+  return error;
+}
+
+PathDataError ReadPathData(std::string_view d, RecordedPath& builder) {
   PathDataError error;
   Cursor in(d);
   const auto fail = [&](std::size_t at, std::string what) {

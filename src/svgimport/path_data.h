@@ -1,4 +1,4 @@
-// SVG path data (the whole grammar of SVG 2's "d") into an OutlineBuilder.
+// SVG path data (the whole grammar of SVG 2's "d") into drawing commands.
 //
 //   "m10 10 20 0 0 20z"     -> M(10,10) L(30,10) L(30,30) Z       (later pairs of m are lines)
 //   "M0 0L-.5.5 10-5"       -> numbers "-.5" ".5", then "10" "-5"
@@ -20,8 +20,10 @@ struct PathDataError {
   std::string what;
 };
 
-// Reads `d` into `builder`, stopping at the first error (as SVG renders: everything before
-// the faulty command stays).
+// Reads `d` into `path`, stopping at the first error (as SVG renders: everything before the
+// faulty command stays).
+PathDataError ReadPathData(std::string_view d, RecordedPath& path);
+// The same, drawn into `builder`.
 PathDataError ReadPathData(std::string_view d, OutlineBuilder& builder);
 
 // Numbers and points of attribute lists such as "points" and "viewBox": numbers separated by

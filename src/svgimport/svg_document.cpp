@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "runtime/quoted.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
 #include "svgimport/transform_list.h"
@@ -52,8 +56,37 @@ struct Viewport {
   double height = 100.0;
 };
 
-// A length: a number with an optional unit; percentages of `reference`.
-bool ReadLength(std::string_view text, double reference, double& out) {
+// Text from the file as part of a message, escaped and cut as Quoted does but without the
+// quote marks: `before` and `after` stand around it, and the length of a text that was cut
+// follows them. Excerpt("0 0 24 24", "viewBox ") -> viewBox 0 0 24 24; a tag of 200 bytes ->
+// <qqq…> (200 bytes).
+std::string Excerpt(std::string_view text, std::string_view before = "",
+                    std::string_view after = "") {
+  const std::string quoted = Quoted(text, '"');
+  const std::size_t close = quoted.rfind('"');
+  std::string out(before);
+  out.append(quoted, 1, close - 1);
+  out += after;
+  out.append(quoted, close + 1);
+  return out;
+}
+
+// An element's name as its tag in a message: "<path>".
+std::string Tag(std::string_view name) {
+  return Excerpt(name, "<", ">");
+}
+
+// A length as read from its text, before the reference of a percentage is known.
+struct LengthText {
+  bool ok = false;
+  double number = 0.0;
+  bool percent = false;
+  double factor = 1.0;  // of the unit, when not a percentage
+};
+
+// A length: a number with an optional unit.
+LengthText ParseLength(std::string_view text) {
+  LengthText length;
   text = Trim(text);
   std::size_t unit = text.size();
   while (unit > 0 && ((text[unit - 1] >= 'a' && text[unit - 1] <= 'z') ||
@@ -61,13 +94,13 @@ bool ReadLength(std::string_view text, double reference, double& out) {
     --unit;
   }
   std::vector<double> number;
-  if (!ReadNumberList(text.substr(0, unit), number) || number.size() != 1) return false;
+  if (!ReadNumberList(text.substr(0, unit), number) || number.size() != 1) return length;
   const std::string suffix = Lower(text.substr(unit));
   double factor = 1.0;
   if (suffix.empty() || suffix == "px") {
     factor = 1.0;
   } else if (suffix == "%") {
-    factor = reference / 100.0;
+    length.percent = true;
   } else if (suffix == "pt") {
     factor = 96.0 / 72.0;
   } else if (suffix == "pc") {
@@ -83,10 +116,23 @@ bool ReadLength(std::string_view text, double reference, double& out) {
   } else if (suffix == "ex") {
     factor = 8.0;
   } else {
-    return false;
+    return length;
   }
-  out = number[0] * factor;
+  length.ok = true;
+  length.number = number[0];
+  length.factor = factor;
+  return length;
+}
+
+// The length in user units; percentages of `reference`. False when it is none.
+bool ApplyLength(const LengthText& length, double reference, double& out) {
+  if (!length.ok) return false;
+  out = length.number * (length.percent ? reference / 100.0 : length.factor);
   return std::isfinite(out);
+}
+
+bool ReadLength(std::string_view text, double reference, double& out) {
+  return ApplyLength(ParseLength(text), reference, out);
 }
 
 // The properties of one element: the style attribute's declarations over the presentation
@@ -148,28 +194,59 @@ bool IsZero(const std::string* value) {
 
 bool IsInherit(const std::string* value) { return value && Trim(*value) == "inherit"; }
 
-Style Cascade(const Style& parent, const Properties& p) {
-  Style s = parent;
-  if (const std::string* v = p.Get("fill"); v && !IsInherit(v)) s.fill = Painted(*v);
-  if (const std::string* v = p.Get("stroke"); v && !IsInherit(v)) s.stroke = Painted(*v);
-  if (const std::string* v = p.Get("fill-rule"); v && !IsInherit(v)) {
-    s.nonzero = Trim(*v) != "evenodd";
+// What an element's own properties say about painting, read once however often the element is
+// drawn: each field is set when the element sets the property (and, for the stroke width, when
+// it is a length).
+struct OwnStyle {
+  bool hidden = false;  // display none or opacity 0: nothing of it is drawn
+  std::optional<bool> fill, stroke, nonzero, visible, fill_opacity_zero, stroke_opacity_zero;
+  std::optional<double> stroke_width;
+  std::size_t bytes_read = 0;  // of the style attribute and the properties' values
+};
+
+OwnStyle ReadOwnStyle(const XmlElement& e) {
+  OwnStyle own;
+  const Properties p(e);
+  if (const std::string* style = e.Attribute("style")) own.bytes_read += style->size();
+  const auto get = [&](std::string_view name) {
+    const std::string* v = p.Get(name);
+    if (v) own.bytes_read += v->size();
+    return v;
+  };
+  const std::string* display = get("display");
+  own.hidden = (display && Trim(*display) == "none") || IsZero(get("opacity"));
+  if (const std::string* v = get("fill"); v && !IsInherit(v)) own.fill = Painted(*v);
+  if (const std::string* v = get("stroke"); v && !IsInherit(v)) own.stroke = Painted(*v);
+  if (const std::string* v = get("fill-rule"); v && !IsInherit(v)) {
+    own.nonzero = Trim(*v) != "evenodd";
   }
   // The number is inherited; it is measured in the user units of the element that draws.
-  if (const std::string* v = p.Get("stroke-width"); v && !IsInherit(v)) {
+  if (const std::string* v = get("stroke-width"); v && !IsInherit(v)) {
     double width = 0.0;
-    if (ReadLength(*v, 100.0 * std::sqrt(2.0), width)) s.stroke_width = width;
+    if (ReadLength(*v, 100.0 * std::sqrt(2.0), width)) own.stroke_width = width;
   }
-  if (const std::string* v = p.Get("visibility"); v && !IsInherit(v)) {
+  if (const std::string* v = get("visibility"); v && !IsInherit(v)) {
     const std::string_view value = Trim(*v);
-    s.visible = value != "hidden" && value != "collapse";
+    own.visible = value != "hidden" && value != "collapse";
   }
-  if (const std::string* v = p.Get("fill-opacity"); v && !IsInherit(v)) {
-    s.fill_opacity_zero = IsZero(v);
+  if (const std::string* v = get("fill-opacity"); v && !IsInherit(v)) {
+    own.fill_opacity_zero = IsZero(v);
   }
-  if (const std::string* v = p.Get("stroke-opacity"); v && !IsInherit(v)) {
-    s.stroke_opacity_zero = IsZero(v);
+  if (const std::string* v = get("stroke-opacity"); v && !IsInherit(v)) {
+    own.stroke_opacity_zero = IsZero(v);
   }
+  return own;
+}
+
+Style Cascade(const Style& parent, const OwnStyle& own) {
+  Style s = parent;
+  s.fill = own.fill.value_or(s.fill);
+  s.stroke = own.stroke.value_or(s.stroke);
+  s.nonzero = own.nonzero.value_or(s.nonzero);
+  s.stroke_width = own.stroke_width.value_or(s.stroke_width);
+  s.visible = own.visible.value_or(s.visible);
+  s.fill_opacity_zero = own.fill_opacity_zero.value_or(s.fill_opacity_zero);
+  s.stroke_opacity_zero = own.stroke_opacity_zero.value_or(s.stroke_opacity_zero);
   return s;
 }
 
@@ -211,7 +288,7 @@ class Interpreter {
     IndexIds(root, 0);
     ReportNotGeometry(root, 0);
     if (!IsSvg(root) || root.name != "svg") {
-      Fail(root, "the root element is <" + root.name + ">, not <svg>");
+      Fail(root, "the root element is " + Tag(root.name) + ", not <svg>");
       return;
     }
     Viewport viewport;
@@ -224,14 +301,39 @@ class Interpreter {
  private:
   static bool IsSvg(const XmlElement& e) { return e.ns == kSvgNamespace || e.ns.empty(); }
 
-  void Warn(const XmlElement& e, std::string message) {
-    doc_.warnings.push_back({e.line, e.column, std::move(message)});
+  // Warns once for each element and cause (a literal naming what is wrong, or the attribute):
+  // an element drawn through a thousand <use> says so once. `message` makes the text, only when
+  // it is needed.
+  template <typename Message>
+  void Warn(const XmlElement& e, std::string_view cause, Message&& message) {
+    if (!warned_.emplace(&e, cause).second) return;
+    std::vector<Diagnostic>& kept = doc_.warnings;
+    kept.push_back({e.line, e.column, message()});
+    // Only the first ones by place are ever shown: past twice the number kept, the others are
+    // only counted.
+    const std::size_t most = std::max<std::size_t>(limits_.max_warnings_kept, 1);
+    if (kept.size() > 2 * most) {
+      std::stable_sort(kept.begin(), kept.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+      });
+      doc_.warnings_not_kept += kept.size() - most;
+      kept.resize(most);
+    }
   }
 
   void Fail(const XmlElement& e, std::string message) {
     if (doc_.failed) return;
     doc_.failed = true;
     doc_.error = {e.line, e.column, std::move(message)};
+  }
+
+  // Counts `bytes` of attribute text read; past the limit the file is refused.
+  void Read(const XmlElement& e, std::size_t bytes) {
+    parsed_ += bytes;
+    if (parsed_ > limits_.max_parsed_bytes) {
+      Fail(e, "more than " + GroupedCount(limits_.max_parsed_bytes) +
+                  " bytes of attribute text read (after expanding <use>)");
+    }
   }
 
   void IndexIds(const XmlElement& e, std::int32_t depth) {
@@ -246,11 +348,12 @@ class Interpreter {
   void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
     if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
     if (const char* note = NotGeometryNote(e.name)) {
-      Warn(e, "<" + e.name + "> passed over: " + note);
+      Warn(e, "element", [&] { return Tag(e.name) + " passed over: " + note; });
       return;
     }
     if (!IsQuietElement(e.name)) {
-      Warn(e, "<" + e.name + "> passed over: not an element the import knows");
+      Warn(e, "element",
+           [&] { return Tag(e.name) + " passed over: not an element the import knows"; });
       return;
     }
     if (depth > 1024) return;
@@ -260,26 +363,34 @@ class Interpreter {
   void ReadFrame(const XmlElement& root, Viewport& viewport) {
     Frame& frame = doc_.frame;
     if (const std::string* vb = root.Attribute("viewBox")) {
+      Read(root, vb->size());
       std::vector<double> v;
       if (ReadNumberList(*vb, v) && v.size() == 4 && v[2] > 0 && v[3] > 0) {
-        frame = {true, v[0], v[1], v[2], v[3], "viewBox " + std::string(Trim(*vb))};
+        frame = {true, v[0], v[1], v[2], v[3], Excerpt(Trim(*vb), "viewBox ")};
         viewport = {v[2], v[3]};
         return;
       }
-      Warn(root, "viewBox \"" + *vb + "\" is not four numbers with a positive size: ignored");
+      WarnViewBox(root, *vb);
     }
     double w = 0, h = 0;
     const std::string* ws = root.Attribute("width");
     const std::string* hs = root.Attribute("height");
+    if (ws && hs) Read(root, ws->size() + hs->size());
     if (ws && hs && Trim(*ws).find('%') == std::string_view::npos &&
         Trim(*hs).find('%') == std::string_view::npos && ReadLength(*ws, 0, w) &&
         ReadLength(*hs, 0, h) && w > 0 && h > 0) {
-      frame = {true, 0, 0, w, h,
-               "width " + std::string(Trim(*ws)) + " height " + std::string(Trim(*hs))};
+      frame = {true, 0, 0, w, h, Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
       viewport = {w, h};
       return;
     }
-    Warn(root, "no viewBox and no width and height: imported without a frame");
+    Warn(root, "frame",
+         [] { return "no viewBox and no width and height: imported without a frame"; });
+  }
+
+  void WarnViewBox(const XmlElement& e, const std::string& vb) {
+    Warn(e, "viewBox", [&] {
+      return "viewBox " + Quoted(vb, '"') + " is not four numbers with a positive size: ignored";
+    });
   }
 
   // The transform of a viewBox with preserveAspectRatio into the viewport (x, y, w, h).
@@ -303,14 +414,22 @@ class Interpreter {
     return {s, 0, 0, s, tx, ty};
   }
 
+  // The attribute `name` (a literal) as a length; each element's attribute is read once.
   double Length(const XmlElement& e, std::string_view name, double reference,
                 double fallback = 0.0) {
     const std::string* text = e.Attribute(name);
     if (text == nullptr) return fallback;
+    auto [at, first] = lengths_.try_emplace({&e, name});
+    if (first) {
+      Read(e, text->size());
+      at->second = ParseLength(*text);
+    }
     double value = 0.0;
-    if (ReadLength(*text, reference, value)) return value;
-    Warn(e, "attribute " + std::string(name) + "=\"" + *text + "\" is no length: " +
-                std::to_string(fallback) + " taken");
+    if (ApplyLength(at->second, reference, value)) return value;
+    Warn(e, name, [&] {
+      return "attribute " + std::string(name) + "=" + Quoted(*text, '"') +
+             " is no length: " + std::to_string(fallback) + " taken";
+    });
     return fallback;
   }
 
@@ -318,31 +437,40 @@ class Interpreter {
     return std::sqrt((v.width * v.width + v.height * v.height) / 2.0);
   }
 
+  const OwnStyle& StyleOf(const XmlElement& e) {
+    auto [at, first] = styles_.try_emplace(&e);
+    if (first) {
+      at->second = ReadOwnStyle(e);
+      Read(e, at->second.bytes_read);
+    }
+    return at->second;
+  }
+
   // The element's own transform after `map`. An unreadable list is ignored, as SVG does, with
-  // a warning.
+  // a warning. Each element's list is read once.
   Affine WithTransform(const XmlElement& e, const Affine& map) {
     const std::string* text = e.Attribute("transform");
     if (text == nullptr) return map;
-    Affine t;
-    if (!ReadTransformList(*text, t)) {
-      Warn(e, "transform \"" + *text + "\" is not a valid list: ignored");
+    auto [at, first] = transforms_.try_emplace(&e);
+    if (first) {
+      Read(e, text->size());
+      Affine t;
+      if (ReadTransformList(*text, t)) at->second = t;
+    }
+    if (!at->second) {
+      Warn(e, "transform",
+           [&] { return "transform " + Quoted(*text, '"') + " is not a valid list: ignored"; });
       return map;
     }
-    return map.After(t);
-  }
-
-  bool Hidden(const Properties& p) const {
-    const std::string* display = p.Get("display");
-    if (display && Trim(*display) == "none") return true;
-    return IsZero(p.Get("opacity"));
+    return map.After(*at->second);
   }
 
   void VisitChildrenOf(const XmlElement& e, const Affine& map, const Style& style,
                        const Viewport& viewport, std::int32_t use_depth, bool is_root) {
-    const Properties p(e);
-    if (is_root && Hidden(p)) return;
+    const OwnStyle& own = StyleOf(e);
+    if (is_root && own.hidden) return;
     const Affine inner = is_root ? WithTransform(e, map) : map;
-    const Style s = is_root ? Cascade(style, p) : style;
+    const Style s = is_root ? Cascade(style, own) : style;
     for (const auto& child : e.children) {
       if (doc_.failed) return;
       Visit(*child, inner, s, viewport, use_depth);
@@ -351,7 +479,7 @@ class Interpreter {
 
   void Visit(const XmlElement& e, const Affine& parent_map, const Style& parent_style,
              const Viewport& viewport, std::int32_t use_depth) {
-    if (!IsSvg(e)) return;
+    if (!IsSvg(e) || doc_.failed) return;
     if (++visits_ > limits_.max_visits) {
       Fail(e, "more than " + std::to_string(limits_.max_visits) +
                   " elements visited (after expanding <use>)");
@@ -360,10 +488,10 @@ class Interpreter {
     const std::string& n = e.name;
     const bool container = n == "g" || n == "a" || n == "switch" || n == "svg" || n == "use";
     if (!container && !IsGeometryShape(n)) return;  // defs, symbol, and what is not drawn
-    const Properties p(e);
-    if (Hidden(p)) return;
+    const OwnStyle& own = StyleOf(e);
+    if (own.hidden) return;
     const Affine map = WithTransform(e, parent_map);
-    const Style style = Cascade(parent_style, p);
+    const Style style = Cascade(parent_style, own);
     if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
         if (doc_.failed) return;
@@ -402,13 +530,15 @@ class Interpreter {
     Affine inner = map;
     Viewport inner_viewport{w, h};
     if (const std::string* vb = e.Attribute("viewBox")) {
+      Read(e, vb->size());
       std::vector<double> v;
       if (ReadNumberList(*vb, v) && v.size() == 4 && v[2] > 0 && v[3] > 0) {
         const std::string* par = e.Attribute("preserveAspectRatio");
+        if (par) Read(e, par->size());
         inner = map.After(ViewBoxMap(v, par ? *par : "", x, y, w, h));
         inner_viewport = {v[2], v[3]};
       } else {
-        Warn(e, "viewBox \"" + *vb + "\" is not four numbers with a positive size: ignored");
+        WarnViewBox(e, *vb);
         inner = map.After(Affine::Translate(x, y));
       }
     } else {
@@ -420,28 +550,46 @@ class Interpreter {
     }
   }
 
-  void VisitUse(const XmlElement& e, const Affine& map, const Style& style,
-                const Viewport& viewport, std::int32_t use_depth) {
+  // The element a <use> refers to, or nullptr (warned) when it refers to none.
+  const XmlElement* UseTarget(const XmlElement& e) {
+    auto [at, first] = use_targets_.try_emplace(&e, nullptr);
     const std::string* href = e.Attribute("href");
     if (href == nullptr) href = e.Attribute("href", kXlinkNamespace);
     if (href == nullptr) {
-      Warn(e, "<use> without href: nothing drawn");
-      return;
+      Warn(e, "href", [] { return "<use> without href: nothing drawn"; });
+      return nullptr;
     }
-    const std::string_view ref = Trim(*href);
-    if (ref.empty() || ref[0] != '#') {
-      Warn(e, "<use> of \"" + *href + "\": only references within the file are followed");
-      return;
+    if (first) {
+      Read(e, href->size());
+      const std::string_view ref = Trim(*href);
+      if (!ref.empty() && ref[0] == '#') {
+        const auto found = ids_.find(std::string(ref.substr(1)));
+        if (found != ids_.end()) at->second = found->second;
+      }
     }
-    const auto found = ids_.find(std::string(ref.substr(1)));
-    if (found == ids_.end()) {
-      Warn(e, "<use> of \"" + *href + "\": no element has that id");
-      return;
+    if (at->second == nullptr) {
+      const std::string_view ref = Trim(*href);
+      Warn(e, "href", [&] {
+        return "<use> of " + Quoted(*href, '"') +
+               (ref.empty() || ref[0] != '#' ? ": only references within the file are followed"
+                                             : ": no element has that id");
+      });
     }
-    const XmlElement& target = *found->second;
+    return at->second;
+  }
+
+  void VisitUse(const XmlElement& e, const Affine& map, const Style& style,
+                const Viewport& viewport, std::int32_t use_depth) {
+    const XmlElement* found = UseTarget(e);
+    if (found == nullptr) return;
+    const XmlElement& target = *found;
+    const auto href = [&] {
+      const std::string* h = e.Attribute("href");
+      return Quoted(h ? *h : *e.Attribute("href", kXlinkNamespace), '"');
+    };
     if (&target == &e ||
         std::find(use_stack_.begin(), use_stack_.end(), &target) != use_stack_.end()) {
-      Warn(e, "<use> of \"" + *href + "\" refers to itself: nothing drawn");
+      Warn(e, "cycle", [&] { return "<use> of " + href() + " refers to itself: nothing drawn"; });
       return;
     }
     if (use_depth + 1 > limits_.max_use_depth) {
@@ -450,25 +598,19 @@ class Interpreter {
     }
     // An ancestor of the use element is a cycle too.
     if (Contains(target, e)) {
-      Warn(e, "<use> of \"" + *href + "\" refers to its own ancestor: nothing drawn");
+      Warn(e, "ancestor",
+           [&] { return "<use> of " + href() + " refers to its own ancestor: nothing drawn"; });
       return;
     }
     const Affine placed = map.After(Affine::Translate(Length(e, "x", viewport.width),
                                                       Length(e, "y", viewport.height)));
     use_stack_.push_back(&target);
-    if (IsSvg(target) && target.name == "symbol") {
-      const Properties p(target);
-      if (!Hidden(p)) {
-        const Affine symbol_map = WithTransform(target, placed);
-        const Style s = Cascade(style, p);
-        VisitViewport(target, target, symbol_map, s, viewport, use_depth + 1, &e);
-      }
-    } else if (IsSvg(target) && target.name == "svg") {
-      const Properties p(target);
-      if (!Hidden(p)) {
-        const Affine svg_map = WithTransform(target, placed);
-        const Style s = Cascade(style, p);
-        VisitViewport(target, target, svg_map, s, viewport, use_depth + 1, &e);
+    if (IsSvg(target) && (target.name == "symbol" || target.name == "svg")) {
+      const OwnStyle& own = StyleOf(target);
+      if (!own.hidden) {
+        const Affine viewport_map = WithTransform(target, placed);
+        const Style s = Cascade(style, own);
+        VisitViewport(target, target, viewport_map, s, viewport, use_depth + 1, &e);
       }
     } else {
       Visit(target, placed, style, viewport, use_depth + 1);
@@ -486,21 +628,51 @@ class Interpreter {
     return false;
   }
 
-  bool Points(const XmlElement& e, std::vector<double>& v) {
-    const std::string* text = e.Attribute("points");
-    if (text == nullptr) return false;
+  // The drawing commands of a path, polyline or polygon in its own coordinates, read once
+  // however often it is drawn; nullptr when it has no "d" or "points" (or they are too long).
+  const RecordedPath* Recorded(const XmlElement& e) {
+    const auto cached = recorded_.find(&e);
+    if (cached != recorded_.end()) return cached->second ? &*cached->second : nullptr;
+    std::optional<RecordedPath>& path = recorded_[&e];
+    const bool is_path = e.name == "path";
+    const std::string* text = e.Attribute(is_path ? "d" : "points");
+    if (text == nullptr) return nullptr;
     if (text->size() > limits_.max_path_data_bytes) {
-      Fail(e, "points longer than " + std::to_string(limits_.max_path_data_bytes) + " bytes");
-      return false;
+      Fail(e, std::string(is_path ? "path data" : "points") + " longer than " +
+                  std::to_string(limits_.max_path_data_bytes) + " bytes");
+      return nullptr;
     }
+    Read(e, text->size());
+    path.emplace();
+    if (is_path) {
+      const PathDataError error = ReadPathData(*text, *path);
+      if (error.failed) {
+        Warn(e, "d", [&] {
+          return "path data: " + error.what + " at byte " + std::to_string(error.offset + 1) +
+                 " of d; what comes before it is kept";
+        });
+      }
+      return &*path;
+    }
+    std::vector<double> v;
     if (!ReadNumberList(*text, v)) {
-      Warn(e, "points: an item is no number; the points before it are kept");
+      Warn(e, "points",
+           [] { return "points: an item is no number; the points before it are kept"; });
     }
     if (v.size() % 2 != 0) {
-      Warn(e, "points: an odd number of coordinates; the last one is dropped");
+      Warn(e, "odd points",
+           [] { return "points: an odd number of coordinates; the last one is dropped"; });
       v.pop_back();
     }
-    return true;
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+      if (i == 0) {
+        path->MoveTo({v[0], v[1]});
+      } else {
+        path->LineTo({v[i], v[i + 1]});
+      }
+    }
+    if (e.name == "polygon") path->Close();
+    return &*path;
   }
 
   void Shape(const XmlElement& e, const Affine& map, const Style& style,
@@ -517,19 +689,10 @@ class Interpreter {
     OutlineBuilder b(map, out.outline);
     const std::string& n = e.name;
     const double vw = viewport.width, vh = viewport.height, vd = Diagonal(viewport);
-    if (n == "path") {
-      const std::string* d = e.Attribute("d");
-      if (d == nullptr) return;
-      if (d->size() > limits_.max_path_data_bytes) {
-        Fail(e, "path data longer than " + std::to_string(limits_.max_path_data_bytes) +
-                    " bytes");
-        return;
-      }
-      const PathDataError error = ReadPathData(*d, b);
-      if (error.failed) {
-        Warn(e, "path data: " + error.what + " at byte " + std::to_string(error.offset + 1) +
-                    " of d; what comes before it is kept");
-      }
+    if (n == "path" || n == "polyline" || n == "polygon") {
+      const RecordedPath* path = Recorded(e);
+      if (path == nullptr) return;
+      path->DrawInto(b);
     } else if (n == "rect") {
       RectPath(e, b, vw, vh);
     } else if (n == "circle" || n == "ellipse") {
@@ -555,20 +718,9 @@ class Interpreter {
         b.ArcTo(rx, ry, 0, false, true, {cx + rx, cy});
         b.Close();
       }
-    } else if (n == "line") {
+    } else {  // line
       b.MoveTo({Length(e, "x1", vw), Length(e, "y1", vh)});
       b.LineTo({Length(e, "x2", vw), Length(e, "y2", vh)});
-    } else {  // polyline, polygon
-      std::vector<double> v;
-      if (!Points(e, v)) return;
-      for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
-        if (i == 0) {
-          b.MoveTo({v[0], v[1]});
-        } else {
-          b.LineTo({v[i], v[i + 1]});
-        }
-      }
-      if (n == "polygon") b.Close();
     }
     b.Finish();
     segments_ += b.segment_count();
@@ -629,6 +781,15 @@ class Interpreter {
   std::vector<const XmlElement*> use_stack_;
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;
+  std::size_t parsed_ = 0;  // bytes of attribute text read
+  // What each element's attributes gave when first read (keyed by the element).
+  using ElementAttribute = std::pair<const XmlElement*, std::string_view>;
+  std::set<ElementAttribute> warned_;
+  std::map<ElementAttribute, LengthText> lengths_;
+  std::unordered_map<const XmlElement*, OwnStyle> styles_;
+  std::unordered_map<const XmlElement*, std::optional<Affine>> transforms_;
+  std::unordered_map<const XmlElement*, const XmlElement*> use_targets_;
+  std::unordered_map<const XmlElement*, std::optional<RecordedPath>> recorded_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The SVG interpretation: an XML element tree into the painted elements of the icon, each as
 // an outline in the coordinates of the root's viewBox, with `use`, styles, transforms and
 // nested viewports resolved. Everything that is not geometry is reported by element and line.
+// An element drawn many times through `use` is read once: its outline is drawn again through
+// each instance's transform, and it warns once. The limits count the work that `use` multiplies
+// (elements visited, segments made, attribute text read); past one, the file is refused.
 //
 //   <svg viewBox="0 0 24 24"><circle cx="12" cy="12" r="10"/></svg>
 //     -> frame (0,0,24,24); one filled element, four circular arcs
@@ -37,7 +40,7 @@ struct PaintedElement {
 struct Frame {
   bool present = false;
   double x = 0, y = 0, width = 0, height = 0;
-  std::string text;  // how the file gave it, e.g. "viewBox 0 0 24 24"
+  std::string text;  // how the file gave it (escaped, cut), e.g. "viewBox 0 0 24 24"
 };
 
 struct DocumentLimits {
@@ -46,11 +49,16 @@ struct DocumentLimits {
   std::size_t max_visits = 1000000;            // elements walked, after `use` expansion
   std::size_t max_segments = 500000;           // in all outlines together
   std::size_t max_path_data_bytes = std::size_t{1} << 20;  // one "d" or "points"
+  // Attribute text read, after expanding `use`; each element's own attributes (its geometry,
+  // style, transform and lengths) count once however often it is drawn.
+  std::size_t max_parsed_bytes = std::size_t{64} << 20;
+  std::size_t max_warnings_kept = 1000;  // the first by place; the others are only counted
 };
 
 struct Document {
   std::vector<PaintedElement> painted;
-  std::vector<Diagnostic> warnings;
+  std::vector<Diagnostic> warnings;   // each once per element and cause
+  std::size_t warnings_not_kept = 0;  // beyond DocumentLimits::max_warnings_kept
   Frame frame;
   bool failed = false;  // a limit was passed: nothing is usable
   Diagnostic error;

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/quoted.h"
 #include "svgimport/xml_tree.h"
 
 namespace pathinc::svgimport {
@@ -25,6 +28,20 @@ struct Box {
     y0 = std::min(y0, p.y);
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
+  }
+  // Every point of the outline flattened (as the fill-rule check sees it).
+  void Add(const Outline& outline) {
+    std::vector<Point> points;
+    for (const Subpath& subpath : outline) {
+      Add(subpath.start);
+      Point from = subpath.start;
+      for (const Segment& s : subpath.segments) {
+        points.clear();
+        Flatten(s, from, points);
+        for (const Point p : points) Add(p);
+        from = s.end;
+      }
+    }
   }
   bool empty() const { return !(x1 >= x0 && y1 >= y0); }
   double larger_side() const { return empty() ? 0.0 : std::max(x1 - x0, y1 - y0); }
@@ -113,17 +130,34 @@ struct Crossing {
   std::size_t element;
 };
 
+// FillRuleDifference's answers when the outlines flatten to more edges than it may take, or to
+// edges that cross its lines more often than it may take.
+constexpr long kFillCheckTooManyEdges = -2;
+constexpr long kFillCheckTooManyCrossings = -3;
+
 // Does filling each element by its own rule (as SVG paints them, one over the other) differ
 // from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
 // each of a few hundred horizontal lines through the flattened outlines; differences narrower than
-// `tolerance` are not counted. Gives the index of an element at a difference, or -1.
+// `tolerance` are not counted. Gives the index of an element at a difference, or -1; or
+// kFillCheckTooManyEdges when the outlines flatten to more than `most_edges` edges (found
+// without any work beyond counting them), kFillCheckTooManyCrossings when they cross its lines
+// more than `most_crossings` times: its time and memory stay linear in the edges and bounded.
 long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
-                        double tolerance) {
+                        double tolerance, std::size_t most_edges, std::size_t most_crossings) {
+  std::size_t edge_count = 0;
+  for (const PaintedElement* e : filled) {
+    for (const Subpath& subpath : e->outline) {
+      edge_count += 1;  // from the last point back to the start
+      for (const Segment& s : subpath.segments) edge_count += FlattenedPointCount(s);
+    }
+    if (edge_count > most_edges) return kFillCheckTooManyEdges;
+  }
   struct Edge {
     Point a, b;
     std::size_t element;
   };
   std::vector<Edge> edges;
+  edges.reserve(edge_count);
   for (std::size_t k = 0; k < filled.size(); ++k) {
     for (const auto& polygon : Polygons(filled[k]->outline)) {
       for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -133,10 +167,9 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
     }
   }
   // 512 lines, fewer for very large drawings so that the work stays near 5e7 edge tests.
-  const int rows = static_cast<int>(
+  int rows = static_cast<int>(
       std::clamp<std::size_t>(50000000 / std::max<std::size_t>(edges.size(), 1), 16, 512));
-  std::vector<double> line_y(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+  std::vector<double> line_y;
   // The box is finite (every coordinate fits a float), so the lines' heights never decrease,
   // and the lines an edge crosses (from its lower end, up to but not including its upper end)
   // are one run of them: each edge is tested only on its run. An edge with a NaN end has an
@@ -148,10 +181,28 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
                                     line_y.begin());
   };
   std::vector<std::size_t> first_line(edges.size()), end_line(edges.size());
+  // Places the lines and each edge's run; gives the number of crossings, the work of the check.
+  const auto place_lines = [&] {
+    line_y.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) line_y[r] = box.y0 + (box.y1 - box.y0) * (r + 0.5) / rows;
+    std::size_t crossings = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      first_line[i] = first_line_at(std::min(edges[i].a.y, edges[i].b.y));
+      end_line[i] = first_line_at(std::max(edges[i].a.y, edges[i].b.y));
+      if (first_line[i] < end_line[i]) crossings += end_line[i] - first_line[i];
+    }
+    return crossings;
+  };
+  // Edges that are tall as well as many (each line then sorts most of them): fewer lines, down
+  // to 16; past that the check is skipped.
+  const std::size_t work = place_lines();
+  if (work > most_crossings) {
+    rows = static_cast<int>(
+        std::max<std::size_t>(16, static_cast<std::size_t>(rows) * most_crossings / work));
+    if (place_lines() > most_crossings) return kFillCheckTooManyCrossings;
+  }
   std::vector<std::size_t> by_first_line;  // the edges that cross a line, by their first line
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    first_line[i] = first_line_at(std::min(edges[i].a.y, edges[i].b.y));
-    end_line[i] = first_line_at(std::max(edges[i].a.y, edges[i].b.y));
     if (first_line[i] < end_line[i]) by_first_line.push_back(i);
   }
   std::stable_sort(by_first_line.begin(), by_first_line.end(),
@@ -203,11 +254,11 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
   return -1;
 }
 
-// At most `most` warnings, and one that counts the rest.
-void CapWarnings(std::vector<Diagnostic>& warnings, std::size_t most) {
-  if (warnings.size() <= most) return;
-  const std::size_t more = warnings.size() - most;
-  warnings.resize(most);
+// At most `most` warnings, and one that counts the rest (`not_kept` of them were never kept).
+void CapWarnings(std::vector<Diagnostic>& warnings, std::size_t most, std::size_t not_kept) {
+  if (warnings.size() <= most && not_kept == 0) return;
+  const std::size_t more = warnings.size() - std::min(most, warnings.size()) + not_kept;
+  if (warnings.size() > most) warnings.resize(most);
   warnings.push_back({0, 0, std::to_string(more) + " more warnings not shown"});
 }
 
@@ -235,27 +286,26 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     result.error = {xml.error_line, xml.error_column, xml.error};
     return result;
   }
-  Document doc = InterpretSvg(*xml.root, options.document);
+  DocumentLimits limits = options.document;
+  limits.max_warnings_kept = std::max(limits.max_warnings_kept, options.max_warnings);
+  Document doc = InterpretSvg(*xml.root, limits);
   result.frame = doc.frame;
   result.warnings = std::move(doc.warnings);
+  const std::size_t not_kept = doc.warnings_not_kept;
   if (doc.failed) {
-    CapWarnings(result.warnings, options.max_warnings);
+    CapWarnings(result.warnings, options.max_warnings, not_kept);
     result.error = doc.error;
     return result;
   }
   if (doc.painted.empty()) {
-    CapWarnings(result.warnings, options.max_warnings);
+    CapWarnings(result.warnings, options.max_warnings, not_kept);
     result.error = {xml.root->line, xml.root->column, "nothing drawable: no painted geometry"};
     return result;
   }
 
   // The size of the unit box in root units: the frame's larger side, or the drawing's.
   Box drawing;
-  for (const PaintedElement& e : doc.painted) {
-    for (const auto& polygon : Polygons(e.outline)) {
-      for (Point p : polygon) drawing.Add(p);
-    }
-  }
+  for (const PaintedElement& e : doc.painted) drawing.Add(e.outline);
   const bool framed = doc.frame.present && !options.tight;
   const double unit = framed ? std::max(doc.frame.width, doc.frame.height) : drawing.larger_side();
 
@@ -274,6 +324,9 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   const PaintedElement* first_stroked = nullptr;
   std::vector<const PaintedElement*> filled;
   std::vector<std::string> widths_told;
+  // Elements (by the place of their start tag) already warned about: an element drawn through
+  // many <use> instances is warned about once.
+  std::set<std::pair<std::int32_t, std::int32_t>> filled_and_stroked_told, stroke_only_told;
   int rule_written = -1;
   for (const PaintedElement& e : doc.painted) {
     const bool stroke_only = e.stroked && !e.filled;
@@ -284,7 +337,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
         rule_written = e.nonzero ? 1 : 0;
         out.Token(e.nonzero ? "F1" : "F0");
       }
-      if (e.stroked) {
+      if (e.stroked && filled_and_stroked_told.emplace(e.line, e.column).second) {
         result.warnings.push_back(
             {e.line, e.column,
              "<" + e.name + "> is filled and stroked: only its fill is imported"});
@@ -292,7 +345,8 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     } else if (stroke_only) {
       if (!first_stroked) first_stroked = &e;
       const std::string width = unit > 0 ? FloatText(e.stroke_width / unit) : "?";
-      if (std::find(widths_told.begin(), widths_told.end(), width) == widths_told.end()) {
+      if (std::find(widths_told.begin(), widths_told.end(), width) == widths_told.end() &&
+          stroke_only_told.emplace(e.line, e.column).second) {
         widths_told.push_back(width);
         result.warnings.push_back(
             {e.line, e.column,
@@ -303,7 +357,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
   }
   if (out.out_of_range()) {
-    CapWarnings(result.warnings, options.max_warnings);
+    CapWarnings(result.warnings, options.max_warnings, not_kept);
     result.error = {xml.root->line, xml.root->column,
                     "coordinates beyond the range of 32-bit floating-point numbers"};
     return result;
@@ -315,8 +369,20 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
          "drawn hollow"});
   }
   if (!filled.empty() && !drawing.empty()) {
-    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side());
-    if (k >= 0) {
+    const long k =
+        FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
+                           options.max_fill_check_edges, options.max_fill_check_crossings);
+    if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
+      result.warnings.push_back(
+          {0, 0,
+           "the fill rules were not compared: the filled outlines are too large to check (" +
+               (k == kFillCheckTooManyEdges
+                    ? "more than " + GroupedCount(options.max_fill_check_edges) +
+                          " edges once flattened"
+                    : "their edges cross the lines it checks along more than " +
+                          GroupedCount(options.max_fill_check_crossings) + " times") +
+               ")"});
+    } else if (k >= 0) {
       result.warnings.push_back(
           {filled[k]->line, filled[k]->column,
            "filling by the SVG's rules (nonzero, elements painted one over the other) and "
@@ -327,14 +393,14 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
-  CapWarnings(result.warnings, options.max_warnings);
+  CapWarnings(result.warnings, options.max_warnings, not_kept);
 
   result.ok = true;
   result.path_data = std::move(out.text());
   std::string& text = result.text;
   text = result.path_data;
   text += "\r\n# Imported from ";
-  text += source_name;
+  text += EscapedName(source_name);
   text += doc.frame.present ? " (" + doc.frame.text + ")" : " (no viewBox)";
   if (options.tight) text += ", without its frame";
   text += ".\r\n";

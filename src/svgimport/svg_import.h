@@ -23,6 +23,12 @@ namespace pathinc::svgimport {
 struct ImportOptions {
   bool tight = false;  // without the frame: bounds are those of the drawing alone
   std::size_t max_warnings = 100;  // per file; the rest are counted in one last warning
+  // The comparison of the SVG's fill rules with even-odd is skipped, with a warning, when the
+  // filled outlines flatten to more edges than this, or when their edges cross the lines it
+  // checks along (fewer lines for taller edges, down to 16) more often: its time and memory
+  // grow with them.
+  std::size_t max_fill_check_edges = 1000000;
+  std::size_t max_fill_check_crossings = 10000000;
   XmlLimits xml;
   DocumentLimits document;
 };
@@ -40,7 +46,9 @@ struct SvgImport {
 // The note every written .txt carries; a .txt without it is never replaced.
 extern const char kReplaceNote[];
 
-// Imports the SVG document `bytes`; `source_name` (e.g. "star.svg") goes into the notes.
+// Imports the SVG document `bytes`; `source_name` (e.g. "star.svg") goes into the notes,
+// escaped. Every byte of the file quoted in a warning, an error or a note is escaped and cut
+// (runtime/quoted.h), so no note line breaks and no message is longer than a few lines.
 SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
                         const ImportOptions& options = {});
 

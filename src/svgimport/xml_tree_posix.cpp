@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/quoted.h"
 #include "svgimport/xml_tree.h"
 
 namespace pathinc::svgimport {
@@ -84,7 +85,7 @@ void XMLCALL OnEntityDeclaration(void* data, const XML_Char* name, int, const XM
                                  const XML_Char*, const XML_Char*) {
   auto& s = *static_cast<ParseState*>(data);
   if (value == nullptr || system_id != nullptr) {
-    Stop(s, std::string("external entity \"") + name + "\" refused");
+    Stop(s, "external entity " + Quoted(name, '"') + " refused");
   }
 }
 

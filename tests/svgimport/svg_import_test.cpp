@@ -263,6 +263,146 @@ TEST(Warnings, CappedPerFile) {
   EXPECT_EQ(r.warnings.back().message, "50 more warnings not shown");
 }
 
+// A file of more warnings than are kept while reading it: the first by place are shown, and
+// the count of the others is exact.
+TEST(Warnings, CappedWhenMoreThanAreKept) {
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "\n<text/>";
+  ImportOptions options;
+  options.document.max_warnings_kept = 150;
+  const auto r = ImportSvgText(Svg(body + R"x(<rect width="1" height="1"/>)x"), "t.svg", options);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.warnings.size(), 101u);
+  for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(r.warnings[i].line, static_cast<int>(i) + 2);
+  EXPECT_EQ(r.warnings.back().message, "4900 more warnings not shown");
+}
+
+// An element drawn through many <use> instances warns once for each cause, and so does each
+// instance-independent fault of its own.
+TEST(Warnings, OncePerElementAndCauseWhateverTheInstances) {
+  struct Case {
+    const char* name;
+    const char* target;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"faulty path data", R"x(<path id="t" d="M0 0 L1 1 L"/>)x", "path data: "},
+      {"a length that is none", R"x(<rect id="t" x="?" width="1" height="1"/>)x",
+       "attribute x=\"?\" is no length"},
+      {"an unreadable transform", R"x(<rect id="t" transform="scale(" width="1" height="1"/>)x",
+       "transform \"scale(\" is not a valid list"},
+      {"odd points", R"x(<polygon id="t" points="0 0 1 0 1"/>)x", "odd number of coordinates"},
+      {"filled and stroked", R"x(<rect id="t" stroke="red" width="1" height="1"/>)x",
+       "is filled and stroked"},
+      {"stroke-only at several scales",
+       R"x(<rect id="t" fill="none" stroke="red" width="1" height="1"/>)x",
+       "stroke-only <rect> imported"},
+      {"a use of nothing", R"x(<use id="t" href="#nothing"/>)x", "no element has that id"},
+  };
+  for (const Case& c : cases) {
+    std::string body = std::string("<defs>") + c.target + "</defs>";
+    for (int i = 1; i <= 6; ++i) {
+      body += "<use href=\"#t\" transform=\"scale(" + std::to_string(i) + ")\"/>";
+    }
+    body += R"x(<rect width="1" height="1"/>)x";
+    const auto r = ImportSvgText(Svg(body), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error.message;
+    std::size_t told = 0;
+    for (const auto& w : r.warnings) told += w.message.find(c.warning) != std::string::npos;
+    EXPECT_EQ(told, 1u) << c.name;
+  }
+}
+
+// Bytes of the file quoted in a message are escaped and cut to 80 bytes with their length; the
+// quote characters are the ones ordinary warnings have.
+TEST(Warnings, FileTextIsQuotedEscapedAndCut) {
+  const std::string m(1 << 20, 'M');
+  const std::string cut = std::string(80, 'M') + "\xE2\x80\xA6\" (1,048,576 bytes)";
+  const std::string q200(200, 'q');
+  struct Case {
+    const char* name;
+    std::string svg;
+    std::string message;  // of the first warning, or of the error
+  };
+  const Case cases[] = {
+      {"viewBox", Svg("<rect width=\"1\" height=\"1\"/>", "viewBox=\"" + m + "\""),
+       "viewBox \"" + cut + " is not four numbers with a positive size: ignored"},
+      {"transform", Svg("<rect transform=\"" + m + "\" width=\"1\" height=\"1\"/>"),
+       "transform \"" + cut + " is not a valid list: ignored"},
+      {"length", Svg("<rect x=\"" + m + "\" width=\"1\" height=\"1\"/>"),
+       "attribute x=\"" + cut + " is no length: 0.000000 taken"},
+      {"href", Svg("<use href=\"#" + m + "\"/><rect width=\"1\" height=\"1\"/>"),
+       "<use> of \"#" + std::string(79, 'M') +
+           "\xE2\x80\xA6\" (1,048,577 bytes): no element has that id"},
+      {"line ends, tab, DEL and quotes",
+       Svg("<rect x=\"&#13;&#10;# Imported from x.svg&#9;&#127;\\&quot;\" width=\"1\" "
+           "height=\"1\"/>"),
+       "attribute x=\"\\r\\n# Imported from x.svg\\t\\x7F\\\\\\\"\" is no length: 0.000000 taken"},
+      {"element name", Svg("<" + q200 + "/><rect width=\"1\" height=\"1\"/>"),
+       "<" + std::string(80, 'q') +
+           "\xE2\x80\xA6> (200 bytes) passed over: not an element the import knows"},
+      {"root element name", "<" + q200 + "/>",
+       "the root element is <" + std::string(80, 'q') + "\xE2\x80\xA6> (200 bytes), not <svg>"},
+      {"external entity name", "<!DOCTYPE svg [<!ENTITY " + q200 + " SYSTEM \"x\">]><svg/>",
+       "external entity \"" + std::string(80, 'q') + "\xE2\x80\xA6\" (200 bytes) refused"},
+  };
+  for (const Case& c : cases) {
+    const auto r = ImportSvgText(c.svg, "t.svg");
+    if (r.ok) {
+      ASSERT_FALSE(r.warnings.empty()) << c.name;
+      EXPECT_EQ(r.warnings[0].message, c.message) << c.name;
+      EXPECT_NE(r.text.find(c.message), std::string::npos) << c.name;
+      EXPECT_LT(r.text.size(), 1000u) << c.name;
+    } else {
+      EXPECT_EQ(r.error.message, c.message) << c.name;
+    }
+  }
+}
+
+// Every note line stays one line whatever the file's name and attributes hold.
+TEST(TextFile, NotesEscapeTheFileNameAndTheFrame) {
+  const auto r =
+      ImportSvgText(Svg("<rect width=\"1\" height=\"1\"/>", "viewBox=\"0 0&#13;&#10;10&#9;10\""),
+                    "e\x1B]0;x\x07\x1B[2J\r\n# Imported from other.svg\xE9.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.frame.text, "viewBox 0 0\\r\\n10\\t10");
+  const std::string note =
+      "# Imported from e\\x1B]0;x\\x07\\x1B[2J\\r\\n# Imported from other.svg\\xE9.svg "
+      "(viewBox 0 0\\r\\n10\\t10).";
+  EXPECT_EQ(r.text, r.path_data + "\r\n" + note + "\r\n" + kReplaceNote + "\r\n");
+}
+
+// Past its budget of edges the fill-rule comparison is skipped, and a warning says so.
+TEST(FillRule, SkippedPastItsBudgetWithANote) {
+  const std::string body =
+      "<rect width=\"50\" height=\"50\"/><rect x=\"25\" y=\"25\" width=\"50\" height=\"50\"/>";
+  ImportOptions options;
+  const auto checked = ImportSvgText(Svg(body), "t.svg", options);
+  ASSERT_TRUE(checked.ok);
+  EXPECT_TRUE(HasWarning(checked, "even-odd"));
+  EXPECT_FALSE(HasWarning(checked, "not compared"));
+  options.max_fill_check_edges = 7;  // the two rectangles have 8
+  const auto skipped = ImportSvgText(Svg(body), "t.svg", options);
+  ASSERT_TRUE(skipped.ok);
+  EXPECT_FALSE(HasWarning(skipped, "even-odd"));
+  ASSERT_EQ(skipped.warnings.size(), 1u);
+  EXPECT_EQ(skipped.warnings[0].message,
+            "the fill rules were not compared: the filled outlines are too large to check (more "
+            "than 7 edges once flattened)");
+  EXPECT_EQ(skipped.path_data, checked.path_data);
+  options.max_fill_check_edges = 8;
+  // 16 lines, the fewest, cross the four upright edges (11 lines each) 44 times.
+  options.max_fill_check_crossings = 43;
+  const auto tall = ImportSvgText(Svg(body), "t.svg", options);
+  ASSERT_TRUE(tall.ok);
+  ASSERT_EQ(tall.warnings.size(), 1u);
+  EXPECT_EQ(tall.warnings[0].message,
+            "the fill rules were not compared: the filled outlines are too large to check "
+            "(their edges cross the lines it checks along more than 43 times)");
+  options.max_fill_check_crossings = 44;
+  EXPECT_TRUE(HasWarning(ImportSvgText(Svg(body), "t.svg", options), "even-odd"));
+}
+
 TEST(Switch, DrawsTheFirstChildThatApplies) {
   EXPECT_EQ(Tight(R"x(<switch><foreignObject requiredExtensions="http://x"/>
                        <rect width="1" height="1"/><rect width="2" height="2"/></switch>)x"),
