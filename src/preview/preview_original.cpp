@@ -110,7 +110,6 @@ PreviewOriginal LoadPreviewOriginal(std::string_view svg_name) {
   const std::string path = InputFilePath(svg_name);
   const std::string shown = EscapedName(path);
   std::string bytes;
-  std::uint64_t size = 0;
   switch (ReadRegularFile(path, kPreviewOriginalLimit, bytes, Links::kNoLinks)) {
     case FileRead::kRead:
       break;
