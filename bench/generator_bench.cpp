@@ -9,6 +9,7 @@
 #include "codegen/generator.h"
 #include "d2d/d2d_helper.h"
 #include "pathdata/path_builder.h"
+#include "support/svg_to_code.h"
 
 namespace pathinc::bench {
 namespace {

@@ -9,7 +9,6 @@
 //   bytes live, and it is always finite;
 // - a plain decimal token whose value takes one exact scaling (at most 18 significant digits,
 //   a power of ten up to 27) converts to the correctly rounded value, as strtold reads it;
-// - scanned in two parts, split at a command letter, the list is the same;
 // - the readers advance the index by one per number and read (number + offset) * scale; past
 //   the last token each read raises exactly one report and reads the number 0.
 #include <cmath>
@@ -195,20 +194,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SVG_GetPathTokens(text, again, count_again);
   CheckTokens(text, again, count_again);
 
-  // Scanned in two parts, split at the first command letter from a point the input chooses,
-  // the list is the same, token for token and offset for offset.
-  if (size >= 2) {
-    const std::size_t from = 1 + data[0] % (size - 1);
-    const std::size_t split = text.find_first_of("MLHVCQSTAZmlhvcqstaz", from);
-    if (split != std::string_view::npos) {
-      TokenList parts;
-      FUZZ_CHECK(ScanPathTokensSplitAt(text, parts, split), text);
-      FUZZ_CHECK(parts.count() == count, text, "split at " + std::to_string(split));
-      for (std::int32_t k = 0; k < count; ++k) {
-        FUZZ_CHECK(parts[k] == tokens[k] && parts.Offset(k) == tokens.Offset(k), text,
-                   "split at " + std::to_string(split) + ", token " + std::to_string(k));
-      }
-    }
-  }
   return 0;
 }

@@ -2,19 +2,14 @@
 
 #include "codegen/identifiers.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
-#include <vector>
 
-#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
-#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -134,7 +129,6 @@ void ReserveText(std::string& text, std::int32_t count, std::size_t name_size) {
   for (const std::size_t per_token : {kMostPerToken, kTypicalPerToken}) {
     try {
       text.reserve(fixed + tokens * per_token);
-      AdviseLargeBuffer(text.data(), text.capacity());
       return;
     } catch (const std::exception&) {
       // Try the smaller size, then grow as needed.
@@ -171,16 +165,6 @@ class PieceConsumer {
     consumer_.AddArc(a);
     HandOnWhenFull();
   }
-  // Text made from the events elsewhere, handed on in pieces of the piece size.
-  void AddText(std::string_view made) {
-    HandOnWhenFull();
-    while (!made.empty()) {
-      const std::size_t n = std::min(made.size(), piece_size_ - text_.size());
-      SVG_AddText(text_, made.substr(0, n));
-      made.remove_prefix(n);
-      HandOnWhenFull();
-    }
-  }
 
  private:
   void HandOnWhenFull() {
@@ -192,132 +176,6 @@ class PieceConsumer {
   std::string& text_;
   TextPieces& pieces_;
   std::size_t piece_size_;
-};
-
-// A path of at least this many tokens has its events formatted on a second thread (where the
-// host has one) while the walk goes on: about 300 KB of path data and 3 MB of text, where the
-// thread's start and the events' trip through memory cost far less than the formatting saved.
-constexpr std::int32_t kFormatAsideTokens = std::int32_t{1} << 16;
-
-// One event of the walk as it travels to the formatting thread: a plain struct copied into and
-// out of blocks of bytes.
-struct TextEvent {
-  enum class Kind : std::uint8_t { kBegin, kEnd, kLine, kBezier, kQuadratic, kArc };
-  Kind kind;
-  FigureEnd why;
-  union {
-    D2D1_POINT_2F point;
-    D2D1_BEZIER_SEGMENT bezier;
-    D2D1_QUADRATIC_BEZIER_SEGMENT quadratic;
-    D2D1_ARC_SEGMENT arc;
-  };
-};
-
-// The events of one block: about 2,000 of them.
-constexpr std::size_t kEventBlockBytes = std::size_t{1} << 16;
-// The room of a block's buffer: the events, or the text made from them (about 200 bytes an
-// event, often less).
-constexpr std::size_t kBlockRoom = std::size_t{1} << 20;
-
-// The first byte of a block tells what the rest holds: recorded events, or the text made from
-// them.
-constexpr char kEventsBlock = 'E';
-constexpr char kTextBlock = 'T';
-
-// Replays a block of recorded events into `consumer`.
-template <CommandConsumer Consumer>
-void ReplayEvents(std::string_view block, Consumer& consumer) {
-  for (std::size_t at = 0; at + sizeof(TextEvent) <= block.size(); at += sizeof(TextEvent)) {
-    TextEvent e;
-    std::memcpy(&e, block.data() + at, sizeof e);
-    switch (e.kind) {
-      case TextEvent::Kind::kBegin:
-        consumer.BeginFigure(e.point);
-        break;
-      case TextEvent::Kind::kEnd:
-        consumer.EndFigure(e.why);
-        break;
-      case TextEvent::Kind::kLine:
-        consumer.AddLine(e.point);
-        break;
-      case TextEvent::Kind::kBezier:
-        consumer.AddBezier(e.bezier);
-        break;
-      case TextEvent::Kind::kQuadratic:
-        consumer.AddQuadraticBezier(e.quadratic);
-        break;
-      case TextEvent::Kind::kArc:
-        consumer.AddArc(e.arc);
-        break;
-    }
-  }
-}
-
-// Records the walk's events into blocks and hands each full block to `queue`. When the
-// formatting thread is behind (every buffer in use), the walk would only wait: the recorder
-// formats that block itself and hands on its text, so that both threads format. A block whose
-// formatting here raised a report (a text that cannot grow) goes as events instead, to be
-// formatted, and reported, in its turn on the formatting thread.
-class EventRecorder {
- public:
-  explicit EventRecorder(PieceQueue& queue) : queue_(queue) {
-    block_.reserve(kBlockRoom);
-    text_.reserve(kBlockRoom);
-    block_.push_back(kEventsBlock);
-  }
-  void BeginFigure(const D2D1_POINT_2F& p) {
-    TextEvent e{TextEvent::Kind::kBegin, FigureEnd::kClose, {}};
-    e.point = p;
-    Add(e);
-  }
-  void EndFigure(FigureEnd why) { Add(TextEvent{TextEvent::Kind::kEnd, why, {}}); }
-  void AddLine(const D2D1_POINT_2F& p) {
-    TextEvent e{TextEvent::Kind::kLine, FigureEnd::kClose, {}};
-    e.point = p;
-    Add(e);
-  }
-  void AddBezier(const D2D1_BEZIER_SEGMENT& b) {
-    TextEvent e{TextEvent::Kind::kBezier, FigureEnd::kClose, {}};
-    e.bezier = b;
-    Add(e);
-  }
-  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
-    TextEvent e{TextEvent::Kind::kQuadratic, FigureEnd::kClose, {}};
-    e.quadratic = q;
-    Add(e);
-  }
-  void AddArc(const D2D1_ARC_SEGMENT& a) {
-    TextEvent e{TextEvent::Kind::kArc, FigureEnd::kClose, {}};
-    e.arc = a;
-    Add(e);
-  }
-  // Hands on the last, partly filled block.
-  void Flush() {
-    if (block_.size() > 1) queue_.Push(block_);
-  }
-
- private:
-  void Add(const TextEvent& e) {
-    block_.append(reinterpret_cast<const char*>(&e), sizeof e);
-    if (block_.size() > kEventBlockBytes) HandOn();
-  }
-  void HandOn() {
-    if (queue_.WouldWait()) FormatHere();
-    queue_.Push(block_);
-    block_.push_back(kEventsBlock);
-  }
-  void FormatHere() {
-    text_.clear();
-    text_.push_back(kTextBlock);
-    ReportCapture capture;
-    TextConsumer consumer(text_);
-    ReplayEvents(std::string_view(block_).substr(1), consumer);
-    if (capture.empty()) block_.swap(text_);
-  }
-
-  PieceQueue& queue_;
-  std::string block_;
-  std::string text_;
 };
 
 // Walks `tokens` into `consumer`, teeing the events to `also` when it is given.
@@ -428,40 +286,10 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   }
   AddHead(text, name);
   PieceConsumer consumer(text, pieces, piece_size);
-  // The walk, its number hook and `also` stay on this thread, in their order; the events'
-  // formatting runs beside them when the path is large. Whatever the formatting reports (only
-  // a text that cannot grow) is held and shown once the walk is done.
-  HeldReports held;
-  PieceQueue formatting([&consumer, &held](std::string_view block) {
-    NameTag format_tag("SVGTOCOD");
-    ReportCapture capture;
-    if (block.front() == kTextBlock) {  // every block begins with its kind
-      consumer.AddText(block.substr(1));
-    } else {
-      ReplayEvents(block.substr(1), consumer);
-    }
-    held.Add(capture);
-  });
-  if (tokens.count() >= kFormatAsideTokens && formatting.Start()) {
-    EventRecorder recorder(formatting);
-    code.walk = WalkInto(tokens, n, recorder, also, numbers);
-    recorder.Flush();
-    formatting.Drain();
-    held.Show();
-  } else {
-    code.walk = WalkInto(tokens, n, consumer, also, numbers);
-  }
+  code.walk = WalkInto(tokens, n, consumer, also, numbers);
   if (code.walk.complete) AddTail(text, name);
   if (!text.empty()) pieces.TakePiece(text);
   return code;
-}
-
-std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
-                      std::string_view figure_name) {
-  NameTag tag("SVGTOCOD");
-  TokenList tokens;
-  ScanPathTokens(path_data, tokens);
-  return SvgToCode(tokens, Normalisation{scale, offset_x, offset_y}, figure_name).text;
 }
 
 }  // namespace pathinc

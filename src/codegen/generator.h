@@ -1,11 +1,10 @@
 // The include-file generator: the BASIC-dialect text of one include file, holding a Sub that
 // replays the figure into an ID2D1GeometrySink and a Function that creates the path geometry.
 //
-//   SvgToCode("M 0 0 L 10 0 L 10 10 Z", 0.1f, -5, -5, "wedge")
+//   SvgToCode(tokens of "M 0 0 L 10 0 L 10 10 Z", {0.1f, -5, -5}, "wedge").text
 //       -> "#Include This Once\r\n" ... "Sub WedgeFigure( sink As ..." ...
 //          "\tpa.x = center.x + -.5 * fSize.width\r\n" ... "End Function\r\n\r\n"
-//   SvgToCode("M 0 0 Z 5 5", 1, 0, 0, "x") -> ""   ("5" stands where a command is expected)
-//   SvgToCode("", 1, 0, 0, "x")            -> ""
+//   SvgToCode(tokens of "M 0 0 Z 5 5", {1, 0, 0}, "x").text -> ""   ("5" is no command)
 #pragma once
 
 #include <cstddef>
@@ -17,21 +16,18 @@
 
 namespace pathinc {
 
-// The text for `path_data` under the normalisation (scale 0 stands for 1), with the Sub
-// <Name>Figure and the Function Create<Name>Path, <Name> being FigureIdentifier(figure_name).
-// Empty when generation stopped at a token that is no command.
-std::string SvgToCode(std::string_view path_data, float scale, float offset_x, float offset_y,
-                      std::string_view figure_name);
-
 // What a generation from a scanned token list gives: the text, and where its walk ended.
 struct GeneratedCode {
   std::string text;
   WalkResult walk;
 };
 
-// The same from a token list scanned before (a failed scan is reported first, where scanning
-// `path_data` would report it). `also`, when given, receives every event the text is written
-// from, in the same order; `numbers`, when given, is told of every number the walk reads.
+// The text for a scanned token list under the normalisation (scale 0 stands for 1), with the
+// Sub <Name>Figure and the Function Create<Name>Path, <Name> being FigureIdentifier(figure_name);
+// empty when generation stopped at a token that is no command. A failed scan is reported first,
+// where scanning the path data would report it. `also`, when given, receives every event the
+// text is written from, in the same order; `numbers`, when given, is told of every number the
+// walk reads.
 GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& n,
                         std::string_view figure_name, CommandEvents* also = nullptr,
                         NumberObserver* numbers = nullptr);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "codegen/generator.h"
-#include "conversion/geometry_halves.h"
 #include "conversion/normalisation.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
@@ -27,7 +26,6 @@ Converter::Converter() {
     return;
   }
   helper_.reset(new (std::nothrow) CD2D1Helper);
-  in_halves_ = true;
 }
 
 Converter::Converter(ComPtr<ID2D1Factory> factory)
@@ -37,28 +35,15 @@ Converter::Converter(ComPtr<ID2D1Factory> factory)
 
 bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
                         const ConversionHooks& hooks) {
-  std::uint64_t raised = RaisedErrorCount();
+  const std::uint64_t raised = RaisedErrorCount();
   ScanPathTokens(path_data, tokens);
   if (tokens.count() < kNumbersReadOnceBelow) tokens.ReadNumbers();
   if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
-  std::int32_t built = 0;
-  bool halves = false;
-  if (in_halves_) {
-    // What the halves raise is held and never shown: it does not count.
-    const std::uint64_t before = RaisedErrorCount();
-    halves = MeasureInHalves(tokens, bounds_);
-    raised += RaisedErrorCount() - before;
-  }
-  if (halves) {
-    built = -1;
-    result.measured = true;
-  } else {
-    ComPtr<ID2D1PathGeometry> geometry;
-    built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
-    D2D1_MATRIX_3X2_F identity = helper_->Identity();
-    if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
-  }  // nothing else uses the geometry
+  ComPtr<ID2D1PathGeometry> geometry;
+  const std::int32_t built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+  D2D1_MATRIX_3X2_F identity = helper_->Identity();
+  if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
 
   result.bounds = bounds_;
   result.normalisation = NormalisationFromBounds(bounds_);

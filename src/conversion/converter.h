@@ -96,9 +96,6 @@ class Converter {
   std::unique_ptr<CD2D1Helper> helper_;
   HRESULT factory_result_ = S_OK;
   D2D1_RECT_F bounds_{0.0f, 0.0f, 0.0f, 0.0f};
-  // A large path's geometry may be built in two halves on two threads, each half with a
-  // factory of its own (not with a factory handed in).
-  bool in_halves_ = false;
 };
 
 }  // namespace pathinc

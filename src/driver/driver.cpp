@@ -11,10 +11,8 @@
 #include "driver/batch_observer.h"
 #include "driver/conversion_ahead.h"
 #include "driver/host_files.h"
-#include "handoff/piece_queue.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
-#include "runtime/large_buffer.h"
 #include "runtime/ordered_window.h"
 
 namespace pathinc {
@@ -37,26 +35,19 @@ std::string_view FigureName(std::string_view file_name) {
 // of the open and the writes are held back and shown by Finish, once the text is complete:
 // there, after whatever the conversion itself reports, is where a whole text would meet them.
 // After a piece whose write raised a report, the rest of the text is not written (as one
-// failed write of the whole text stops). A text of more than one piece is written on a thread
-// of its own (where the host has one) while the next pieces are made.
+// failed write of the whole text stops).
 class OutputPieces final : public TextPieces {
  public:
-  OutputPieces(DataFile& file, std::string path)
-      : file_(file), path_(std::move(path)), queue_([this](std::string_view t) { Write(t); }) {}
+  OutputPieces(DataFile& file, std::string path) : file_(file), path_(std::move(path)) {}
 
-  // Hands the buffer itself to the writing thread, and takes an empty one back.
+  // Writes the piece and gives its buffer back empty, for the next one.
   void TakePiece(std::string& text) override {
-    if (!queue_.running() && (text.size() < kOutputPieceSize || !queue_.Start())) {
-      Write(text);
-      text.clear();
-      return;
-    }
-    queue_.Push(text);
+    Write(text);
+    text.clear();
   }
 
-  // Waits for the writes, then shows the held reports; opens the file first when no piece came.
+  // Shows the held reports; opens the file first when no piece came.
   void Finish() {
-    queue_.Drain();
     if (!opened_) {
       opened_ = true;
       file_.OpenForWriting(path_);
@@ -76,8 +67,8 @@ class OutputPieces final : public TextPieces {
   }
 
   // Runs `step` with its reports held; true when it raised one. The output file is the batch
-  // loop's, so its reports name the loop, whichever thread writes the piece. A step that cannot
-  // get the memory it needs (a name to keep) reports that.
+  // loop's, so its reports name the loop, not the generator that hands on the piece. A step
+  // that cannot get the memory it needs (a name to keep) reports that.
   template <class Step>
   bool Hold(Step step) {
     NameTag tag("WINMAIN ");
@@ -96,7 +87,6 @@ class OutputPieces final : public TextPieces {
   bool opened_ = false;
   bool stopped_ = false;
   HeldReports held_;
-  PieceQueue queue_;  // last: its thread is ended before the members it writes through
 };
 
 }  // namespace
@@ -164,8 +154,8 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
       }
       observer.FileConverted(made.conversion);
       file.OpenForWriting(OutputFilePath(figure));
-      DiscardWhileWriting(std::move(made.conversion.text),
-                          [&file](std::string_view text) { file.Write(text, kTextEnd); });
+      file.Write(made.conversion.text, kTextEnd);
+      std::string().swap(made.conversion.text);  // dropped once written
     } else {
       OutputPieces output(file, OutputFilePath(figure));
       Conversion converted = converter.ConvertInPieces(
@@ -176,9 +166,7 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
         file.Write(kTextEnd);
       } else {
         file.OpenForWriting(OutputFilePath(figure));
-        // The text is dropped once written: its memory may serve the file's cache meanwhile.
-        DiscardWhileWriting(std::move(converted.text),
-                            [&file](std::string_view text) { file.Write(text, kTextEnd); });
+        file.Write(converted.text, kTextEnd);
       }
     }
     file.Close();

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "runtime/errors.h"
-#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -79,7 +78,6 @@ void DataFile::Write(std::string_view bytes) {
     RaiseRuntimeError(kBadFileNameOrNumber);
     return;
   }
-  const std::string_view all = bytes;
   while (!bytes.empty()) {
     std::size_t put = 0;
     if (!WriteSome(bytes.data(), std::min(bytes.size(), kMostPerCall), put)) {
@@ -92,8 +90,6 @@ void DataFile::Write(std::string_view bytes) {
       return;
     }
     bytes.remove_prefix(put);
-    // The file has these bytes now; a text written to be dropped may give their memory back.
-    ReleaseWrittenPages(all.substr(0, all.size() - bytes.size()));
   }
 }
 
@@ -104,7 +100,6 @@ void DataFile::Write(std::string_view bytes, std::string_view more) {
   if (is_open() && bytes.size() + more.size() <= kMostPerCall && WriteGathered(bytes, more, put) &&
       put > 0) {
     const std::size_t from_bytes = std::min(put, bytes.size());
-    ReleaseWrittenPages(bytes.substr(0, from_bytes));
     bytes.remove_prefix(from_bytes);
     more.remove_prefix(std::min(put - from_bytes, more.size()));
   }

@@ -20,7 +20,6 @@
 #include "driver/host_files.h"
 #include "driver/input_entry_posix.h"
 #include "runtime/errors.h"
-#include "runtime/large_buffer.h"
 
 namespace pathinc {
 namespace {
@@ -345,7 +344,6 @@ void DataFile::ReserveForLine(std::string& line) {
   if (size > line.max_size() || size <= line.capacity()) return;
   try {
     line.reserve(static_cast<std::size_t>(size));
-    AdviseLargeBuffer(line.data(), line.capacity());
   } catch (const std::exception&) {
     // Grow as needed.
   }

@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/beside.h"
 #include "runtime/errors.h"
-#include "runtime/large_buffer.h"
 #include "runtime/upper_case.h"
 
 namespace pathinc {
@@ -93,32 +91,21 @@ const ScanTables& Tables() {
 
 struct TooManyTokens {};
 
-// From this many bytes on, a text is scanned in two parts on two threads: below it, starting a
-// thread costs about as much as it saves.
-constexpr std::size_t kScanInPartsBytes = std::size_t{1} << 20;
-
 }  // namespace
 
 class TokenListBuilder {
  public:
-  // Scans `path_data` into `tokens`; in two parts on two threads when `split` is not 0 (see
-  // Split) and the host has a second thread.
-  static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits,
-                    std::size_t split);
-  // Where a long text may be scanned in two parts: the first command letter at or after its
-  // middle; 0 when there is none.
-  static std::size_t Split(std::string_view path_data);
+  // Scans `path_data` into `tokens`.
+  static void Build(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits);
   static void MakeEmpty(TokenList& tokens);
   static bool Overlaps(std::string_view text, const TokenList& tokens);
   static void MarkScan(TokenList& tokens, bool failed) { tokens.scan_failed_ = failed; }
 
  private:
   using Span = TokenList::Span;
-  struct PartStart;
   static void ReserveSpans(std::vector<Span>& spans, std::size_t n, std::uint64_t max_tokens);
-  static PartStart StartAt(std::string_view path_data, std::size_t split);
-  static bool ScanPart(std::string_view path_data, char* dst, std::size_t begin, std::size_t end,
-                       PartStart start, std::vector<Span>& spans, std::uint64_t max_tokens);
+  static bool Scan(std::string_view path_data, char* dst, std::vector<Span>& spans,
+                   std::uint64_t max_tokens);
 };
 
 // Every token but the empty ones takes at least one byte of the text, and every empty one at
@@ -131,7 +118,6 @@ void TokenListBuilder::ReserveSpans(std::vector<TokenList::Span>& spans, std::si
   if (bound > spans.max_size()) return;
   try {
     spans.reserve(static_cast<std::size_t>(bound));
-    AdviseLargeBuffer(spans.data(), spans.capacity() * sizeof(TokenList::Span));
   } catch (const std::exception&) {
     // Grow as needed.
   }
@@ -142,7 +128,6 @@ TokenList::TokenList(const TokenList& other)
       text_size_(other.text_size_),
       text_room_(other.text_size_),
       spans_(other.spans_),
-      tail_(other.tail_),
       scan_failed_(other.scan_failed_),
       numbers_(other.numbers_) {
   std::copy_n(other.text_.get(), other.text_size_, text_.get());
@@ -178,36 +163,26 @@ void TokenListBuilder::MakeEmpty(TokenList& tokens) {
   tokens.text_size_ = 0;
   tokens.text_room_ = 0;
   std::vector<TokenList::Span>().swap(tokens.spans_);
-  std::vector<TokenList::Span>().swap(tokens.tail_);
   std::vector<long double>().swap(tokens.numbers_);
   tokens.spans_.push_back(TokenList::Span{0, 0});
 }
 
-// The scan's state where a part of the text begins: the blanks in the run before it and whether
-// an item came before that run.
-struct TokenListBuilder::PartStart {
-  std::uint64_t run = 0;
-  bool seen_item = false;
-};
-
-// Scans path_data[begin, end) into `spans` (offsets in the whole text), copying it upper-cased
-// into dst[begin, end); returns whether the part ends with an item seen (in it or before it).
-// The byte at `end`, if any, must not be a "0" or "1" (an "F" before it would otherwise pair
-// across the end).
-bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size_t begin,
-                                std::size_t end, PartStart start, std::vector<Span>& spans,
-                                std::uint64_t max_tokens) {
+// Scans `path_data` into `spans`, copying it upper-cased into `dst`; returns whether it holds
+// an item (a text of blanks alone gives no span).
+bool TokenListBuilder::Scan(std::string_view path_data, char* dst, std::vector<Span>& spans,
+                            std::uint64_t max_tokens) {
   const auto* src = reinterpret_cast<const unsigned char*>(path_data.data());
   const UpperTable& upper = Tables().upper;
   const std::array<ByteClass, 256>& byte_class = Tables().byte_class;
+  const std::size_t end = path_data.size();
 
   auto push = [&](std::size_t at, std::size_t length) {
     if (spans.size() >= max_tokens) throw TooManyTokens{};
     spans.push_back(Span{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
   };
   // Blanks in the run since the last item (inserted ones included).
-  std::uint64_t run = start.run;
-  bool seen_item = start.seen_item;
+  std::uint64_t run = 0;
+  bool seen_item = false;
   // Opens a non-blank item at `at`: the run before it leaves ceil(run/4) - 1 empty tokens,
   // unless it is the leading run.
   auto open_item = [&](std::size_t at) {
@@ -225,7 +200,7 @@ bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size
     return at < end && (src[at] == '0' || src[at] == '1');
   };
 
-  std::size_t i = begin;
+  std::size_t i = 0;
   while (i < end) {
     unsigned char c = src[i];
     ByteClass cls = byte_class[c];
@@ -267,45 +242,10 @@ bool TokenListBuilder::ScanPart(std::string_view path_data, char* dst, std::size
   return seen_item;
 }
 
-std::size_t TokenListBuilder::Split(std::string_view path_data) {
-  const auto& byte_class = Tables().byte_class;
-  for (std::size_t at = path_data.size() / 2; at < path_data.size(); ++at) {
-    if (byte_class[static_cast<unsigned char>(path_data[at])] == kCommand) return at;
-  }
-  return 0;
-}
-
-// The state at `split` follows from the bytes just before it: the blanks there, plus the one
-// inserted after a command that ends the item before them (a command letter, or an "F" and its
-// digit: every "F" followed by "0" or "1" is such a pair).
-TokenListBuilder::PartStart TokenListBuilder::StartAt(std::string_view path_data,
-                                                      std::size_t split) {
-  const auto& byte_class = Tables().byte_class;
-  const auto cls = [&](std::size_t at) {
-    return byte_class[static_cast<unsigned char>(path_data[at])];
-  };
-  PartStart start;
-  std::size_t at = split;
-  while (at > 0 && cls(at - 1) == kBlank) {
-    --at;
-    ++start.run;
-  }
-  if (at == 0) return start;  // only blanks before it: the leading run
-  start.seen_item = true;
-  const char last = path_data[at - 1];
-  if (cls(at - 1) == kCommand ||
-      ((last == '0' || last == '1') && at >= 2 && cls(at - 2) == kLetterF)) {
-    ++start.run;
-  }
-  return start;
-}
-
 void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
-                             const TokenListLimits& limits, std::size_t split) {
+                             const TokenListLimits& limits) {
   std::vector<Span>& spans = tokens.spans_;
-  std::vector<Span>& tail = tokens.tail_;
   spans.clear();
-  tail.clear();
   tokens.numbers_.clear();
 
   const std::size_t n = path_data.size();
@@ -317,52 +257,15 @@ void TokenListBuilder::Build(std::string_view path_data, TokenList& tokens,
     tokens.text_room_ = 0;
     tokens.text_.reset(new char[n == 0 ? 1 : n]);
     tokens.text_room_ = n;
-    AdviseLargeBuffer(tokens.text_.get(), n);
   }
   tokens.text_size_ = n;
   char* dst = tokens.text_.get();
 
-  if (split != 0 && split < n &&
-      Tables().byte_class[static_cast<unsigned char>(path_data[split])] == kCommand) {
-    // Each part's bytes, list and pages are its own thread's: the second part's tokens stay
-    // in the list's tail.
-    bool failed = false;
-    bool tail_failed = false;
-    const bool both = RunBeside(
-        [&] {
-          try {
-            ReserveSpans(spans, split, max_tokens);
-            ScanPart(path_data, dst, 0, split, PartStart{}, spans, max_tokens);
-          } catch (...) {
-            failed = true;
-          }
-        },
-        [&] {
-          try {
-            ReserveSpans(tail, n - split, max_tokens);
-            ScanPart(path_data, dst, split, n, StartAt(path_data, split), tail, max_tokens);
-          } catch (...) {
-            tail_failed = true;
-          }
-        });
-    // The second part begins with a command, so the list is never the single empty token.
-    if (both && !failed && !tail_failed) return;
-    // Scan again as one part.
-    spans.clear();
-    std::vector<Span>().swap(tail);
-  }
   ReserveSpans(spans, n, max_tokens);
-  if (!ScanPart(path_data, dst, 0, n, PartStart{}, spans, max_tokens)) {
-    spans.push_back(Span{0, 0});
-  }
+  if (!Scan(path_data, dst, spans, max_tokens)) spans.push_back(Span{0, 0});
 }
 
-namespace {
-
-// Scans with Build's split, taking the list's own text out of harm's way first; false when
-// memory ran out.
-bool ScanWith(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits,
-              std::size_t split) {
+bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits) {
   bool failed = false;
   if (path_data.size() > limits.max_text_bytes || path_data.size() > 0xFFFFFFFFu) {
     failed = true;
@@ -375,7 +278,7 @@ bool ScanWith(std::string_view path_data, TokenList& tokens, const TokenListLimi
         own_copy.assign(path_data);
         path_data = own_copy;
       }
-      TokenListBuilder::Build(path_data, tokens, limits, split);
+      TokenListBuilder::Build(path_data, tokens, limits);
     } catch (const std::bad_alloc&) {
       failed = true;
     } catch (const TooManyTokens&) {
@@ -386,22 +289,6 @@ bool ScanWith(std::string_view path_data, TokenList& tokens, const TokenListLimi
   if (failed) TokenListBuilder::MakeEmpty(tokens);
   TokenListBuilder::MarkScan(tokens, failed);
   return !failed;
-}
-
-}  // namespace
-
-bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenListLimits& limits) {
-  // A long text is scanned in two parts at once, where the host allows. Each part counts at
-  // most one token a byte, so a text shorter than max_tokens cannot pass it in either part.
-  const std::size_t split = path_data.size() >= kScanInPartsBytes &&
-                                    static_cast<std::int64_t>(path_data.size()) < limits.max_tokens
-                                ? TokenListBuilder::Split(path_data)
-                                : 0;
-  return ScanWith(path_data, tokens, limits, split);
-}
-
-bool ScanPathTokensSplitAt(std::string_view path_data, TokenList& tokens, std::size_t split) {
-  return ScanWith(path_data, tokens, TokenListLimits{}, split);
 }
 
 void ReportFailedScan(const TokenList& tokens) {

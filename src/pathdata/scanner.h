@@ -28,15 +28,17 @@ class TokenList {
   TokenList(TokenList&&) noexcept = default;
   TokenList& operator=(TokenList&&) noexcept = default;
 
-  std::int32_t count() const { return static_cast<std::int32_t>(spans_.size() + tail_.size()); }
+  std::int32_t count() const { return static_cast<std::int32_t>(spans_.size()); }
   // The token at `index`, 0 <= index < count().
   std::string_view operator[](std::int32_t index) const {
-    const Span& s = SpanAt(index);
+    const Span& s = spans_[static_cast<std::size_t>(index)];
     return std::string_view(text_.get() + s.begin, s.length);
   }
   // Where the token at `index` begins in the scanned text, in bytes (an empty token stands
   // where the next token begins).
-  std::uint32_t Offset(std::int32_t index) const { return SpanAt(index).begin; }
+  std::uint32_t Offset(std::int32_t index) const {
+    return spans_[static_cast<std::size_t>(index)].begin;
+  }
   // True when the last scan ran out of memory (the list is then the single empty token).
   bool scan_failed() const { return scan_failed_; }
 
@@ -56,18 +58,12 @@ class TokenList {
     std::uint32_t begin;
     std::uint32_t length;
   };
-  const Span& SpanAt(std::int32_t index) const {
-    const auto i = static_cast<std::size_t>(index);
-    return i < spans_.size() ? spans_[i] : tail_[i - spans_.size()];
-  }
   // The list's own upper-cased copy of the text, `text_size_` bytes in `text_room_`.
   std::unique_ptr<char[]> text_;
   std::size_t text_size_ = 0;
   std::size_t text_room_ = 0;
-  // The tokens; those of a text scanned in two parts are split between the two lists, the
-  // second part's in `tail_`.
+  // The tokens, in their order.
   std::vector<Span> spans_;
-  std::vector<Span> tail_;
   bool scan_failed_ = false;
   // The tokens' numbers in their order once ReadNumbers has run; else empty.
   std::vector<long double> numbers_;
@@ -88,12 +84,6 @@ struct TokenListLimits {
 // ReportFailedScan) and the list is the single empty token.
 bool ScanPathTokens(std::string_view path_data, TokenList& tokens,
                     const TokenListLimits& limits = TokenListLimits{});
-
-// ScanPathTokens in two parts, the second from byte `split` on, on a second thread where the
-// host has one: the same list as the one scan. `split` must be a command letter (M L H V C Q S T
-// A Z, either case) past the first byte; ScanPathTokens itself splits a long text near its
-// middle.
-bool ScanPathTokensSplitAt(std::string_view path_data, TokenList& tokens, std::size_t split);
 
 // Raises run-time error 7 (tag "SVG_GETP") when the scan that made `tokens` failed.
 void ReportFailedScan(const TokenList& tokens);

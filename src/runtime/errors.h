@@ -92,9 +92,6 @@ class NameTag {
   std::string_view tag() const { return tag_; }
   int last_error() const { return last_error_; }
 
-  // The innermost open activation, or null outside any procedure.
-  static NameTag* Innermost() { return errors_detail::innermost_tag; }
-
  private:
   explicit NameTag(std::string_view tag) noexcept
       : tag_(tag), outer_(errors_detail::innermost_tag) {

@@ -10,6 +10,7 @@
 #include "support/golden.h"
 #include "support/recording_d2d.h"
 #include "support/scripted_reporter.h"
+#include "support/svg_to_code.h"
 
 namespace pathinc {
 namespace {

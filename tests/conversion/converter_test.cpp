@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "codegen/generator.h"
-#include "handoff/piece_queue.h"
 #include "support/golden.h"
 #include "support/recording_d2d.h"
 #include "support/scripted_reporter.h"
@@ -169,9 +167,9 @@ TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToke
 }
 
 TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallingThread) {
-  // Past about 65,000 tokens the events are formatted on a second thread: the text, the events
-  // of the hook and the numbers stay those of a whole conversion, and the hooks are called on
-  // the thread that converts, in the walk's order.
+  // Past about 65,000 tokens each walk reads its numbers itself: the text, the events of the
+  // hook and the numbers stay those of a whole conversion, and the hooks are called on the
+  // thread that converts, in the walk's order.
   struct Log final : CommandEvents, NumberObserver {
     void Note(char what) {
       if (std::this_thread::get_id() != caller) foreign = true;
@@ -219,49 +217,6 @@ TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallin
     EXPECT_EQ(reports.reporter.shown, 0);
   }
   EXPECT_GT(whole.stop_index, 65536);
-}
-
-TEST(ConverterTest, ALargePathsTextIsTheSameWhenTheWalkFormatsWhileTheFormattingThreadIsBehind) {
-  // A writer that holds up its first piece keeps the formatting thread behind the walk, whose
-  // blocks then fill every buffer: the walk formats the next block itself (and so on whenever
-  // the formatting thread is behind) and hands on its text, which goes out in pieces of exactly
-  // the piece size (an event's text, handed on once it crosses the piece size, seldom ends
-  // exactly there). The text stays that of the whole conversion.
-  struct SlowPieces final : TextPieces {
-    void TakePiece(std::string& text) override {
-      if (pieces.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      pieces.push_back(text);
-      text.clear();
-    }
-    std::vector<std::string> pieces;
-  };
-  std::string large;
-  for (int i = 0; i < 1500; ++i) {
-    const std::string k = std::to_string(i % 89);
-    large += "M " + k + " 1 L 10 10 20 " + k + " H 3 V 7 C 1 2 3 4 5 6 S 7 8 9 " + k +
-             " Q 1 1 2 2 T 3 3 4 4 A 5 30 1 0 9 9 Z L 4 4 A 2 0 0 1 " + k + " 3 ";
-  }
-  Converter whole_converter;
-  const Conversion whole = whole_converter.Convert(large, "big");
-  ASSERT_GT(whole.stop_index, 65536);
-  constexpr std::size_t kPieceSize = 4096;
-  testing::RecordingScope reports;
-  Converter converter;
-  SlowPieces pieces;
-  const Conversion got = converter.ConvertInPieces(large, "big", pieces, kPieceSize);
-  ASSERT_TRUE(got.in_pieces);
-  std::string joined;
-  std::size_t exact = 0;
-  for (const std::string& piece : pieces.pieces) {
-    joined += piece;
-    if (piece.size() == kPieceSize) ++exact;
-  }
-  EXPECT_TRUE(joined == whole.text);  // (no 4 MB diff on failure)
-  EXPECT_EQ(reports.reporter.shown, 0);
-  PieceQueue probe([](std::string_view) {});
-  if (probe.Start()) {      // where the host formats on a thread of its own
-    EXPECT_GE(exact, 20u);  // a block formatted by the walk: about 150 KB
-  }
 }
 
 TEST(ConverterTest, TextIsMadeWholeWhenTheGeometrysWalkStoppedOrReported) {

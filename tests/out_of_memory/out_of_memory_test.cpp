@@ -1,16 +1,12 @@
-// What the program does when memory runs out on the threads that work beside the caller: a
-// report that cannot be held is still shown, and nothing ends the process.
+// What the program does when memory runs out on the threads that work ahead of the batch loop:
+// a report that cannot be held is still shown, and nothing ends the process.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "codegen/generator.h"
-#include "conversion/converter.h"
 #include "driver/driver.h"
-#include "handoff/piece_queue.h"
 #include "out_of_memory/failing_allocations.h"
 #include "runtime/errors.h"
 #include "support/program_run.h"
@@ -22,8 +18,8 @@ namespace {
 
 using testing::FailingAllocations;
 
-// Path data of `figures` figures that mix every command: 1,500 of them make a path that is
-// converted with its text formatted on a second thread.
+// Path data of `figures` figures that mix every command: 3,000 of them make a text of a few
+// megabytes, which goes to its file in pieces.
 std::string LargePath(int figures) {
   std::string large;
   for (int i = 0; i < figures; ++i) {
@@ -89,63 +85,6 @@ TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
   }
 }
 
-// What the handler throws on the queue's thread reaches the thread that pushes (at a later push
-// or at the drain), as when the pieces are handled there; the pieces after it are dropped.
-TEST(OutOfMemory, WhatAPieceHandlerThrowsReachesTheCaller) {
-  std::string seen;
-  PieceQueue queue([&seen](std::string_view piece) {
-    if (piece == "b") throw std::bad_alloc();
-    seen += piece;
-  });
-  if (!queue.Start()) GTEST_SKIP() << "no handling thread on this host";
-  bool thrown = false;
-  try {
-    std::string buffer;
-    for (const char* piece : {"a", "b", "c", "d", "e", "f", "g"}) {
-      buffer = piece;
-      queue.Push(buffer);
-    }
-    queue.Drain();
-  } catch (const std::bad_alloc&) {
-    thrown = true;
-  }
-  EXPECT_TRUE(thrown);
-  EXPECT_EQ(seen, "a");
-  queue.Drain();  // once only
-}
-
-// A large path's text is formatted on a second thread. When that thread's text cannot grow and
-// the report of it cannot be held either, the conversion still says that memory ran out.
-TEST(OutOfMemory, ATextThatCouldNotGrowBesideTheWalkIsReported) {
-  struct DroppedPieces final : TextPieces {
-    // Gives back a buffer with no room, so the next text must allocate on the thread that formats.
-    void TakePiece(std::string& text) override {
-      bytes += text.size();
-      std::string none;
-      text.swap(none);
-    }
-    std::size_t bytes = 0;
-  };
-  const std::string large = LargePath(1500);
-  Converter whole_converter;
-  const std::size_t whole = whole_converter.Convert(large, "big").text.size();
-
-  testing::RecordingScope reports;
-  Converter converter;
-  DroppedPieces pieces;
-  {
-    FailingAllocations fail(FailingAllocations::On::kOtherThreads);
-    converter.ConvertInPieces(large, "big", pieces, 4096);
-    EXPECT_GT(fail.failed(), 0);
-  }
-  EXPECT_LT(pieces.bytes, whole);
-  // The one report: the first text that could not grow, under the procedure that wrote it.
-  ASSERT_EQ(reports.reporter.shown, 1);
-  EXPECT_EQ(reports.reporter.Headlines()[0], "Untrapped Error #7 (Out of memory)");
-  const std::string tag = reports.reporter.Tags()[0];
-  EXPECT_TRUE(tag == "SVGTOCOD" || tag.starts_with("SVG_ADD")) << tag;
-}
-
 // Runs `step` in `folder` and gives the reports it showed.
 template <class Step>
 std::vector<std::string> RunIn(const testing::ScratchFolder& folder, Step step) {
@@ -161,12 +100,10 @@ std::vector<std::string> RunBatch(const testing::ScratchFolder& folder) {
   return RunIn(folder, [] { WinMain(nullptr, nullptr, "", 0); });
 }
 
-// The batch converts files ahead and writes large outputs on threads of its own. When nothing
-// but the loop's own thread gets memory, each file the thread could not convert is converted by
-// the loop in its turn, and a large path's text, which is formatted and written beside the walk,
-// either goes out whole or is reported as wanting memory, with no short file left behind. The
-// large path comes last, where the output's name fits the room of the names before it, and first,
-// where that name must be made beside the walk.
+// The batch converts files ahead on a thread of its own. When nothing but the loop's own thread
+// gets memory, each file the thread could not convert is converted by the loop in its turn, and
+// a large path's text either goes out whole or is reported as wanting memory, with no short file
+// left behind. The large path comes last, after the files converted ahead, and first.
 TEST(OutOfMemory, ABatchWhoseOtherThreadsGetNoMemoryWritesWholeFilesOrReportsIt) {
   const std::string large = LargePath(3000);
   for (const std::string large_name : {"large", "a_large_figure_that_sorts_first"}) {

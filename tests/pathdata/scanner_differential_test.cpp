@@ -157,52 +157,15 @@ TEST(ScannerDifferential, EveryRunLengthAroundEveryKindOfItem) {
   }
 }
 
-// The list a scan in two parts gives, split at every command letter, is the one scan's: the same
-// tokens at the same offsets, and the same failure state.
-TEST(ScannerInParts, EverySplitGivesTheListOfTheOneScan) {
-  Generator generator(0x5eed0003u);
-  TokenList whole;
-  TokenList parts;
-  int splits = 0;
-  const auto check = [&](const std::string& text) {
-    ASSERT_TRUE(ScanPathTokens(text, whole));
-    for (std::size_t split = 1; split < text.size(); ++split) {
-      if (std::string_view("MLHVCQSTAZmlhvcqstaz").find(text[split]) == std::string_view::npos) {
-        continue;
-      }
-      ++splits;
-      ASSERT_TRUE(ScanPathTokensSplitAt(text, parts, split));
-      ASSERT_EQ(parts.count(), whole.count())
-          << "text \"" << Printable(text) << "\" split at " << split;
-      for (std::int32_t i = 0; i < whole.count(); ++i) {
-        ASSERT_EQ(parts[i], whole[i]) << "text \"" << Printable(text) << "\" split at " << split;
-        ASSERT_EQ(parts.Offset(i), whole.Offset(i)) << "token " << i;
-      }
-    }
-  };
-  for (int n = 0; n < 3000; ++n) check(generator.RandomText(n % 10 == 0 ? 300 : 40));
-  for (int n = 0; n < 3000; ++n) check(generator.RandomPath());
-  // Every run of blanks before a split, after each kind of item.
-  for (const std::string left : {"1", "M", "z", "F0", "f1", "F", "FF1", "F00", ""}) {
-    for (int run = 0; run <= 12; ++run) {
-      std::string blanks;
-      for (int i = 0; i < run; ++i) blanks += " \t,\n"[i % 4];
-      check(left + blanks + "L" + blanks + "2");
-      check(left + blanks + "l1");
-    }
-  }
-  EXPECT_GT(splits, 20000);
-}
-
-// A text of several megabytes is scanned in two parts by ScanPathTokens itself.
-TEST(ScannerInParts, ALongTextSplitsLikeTheReference) {
+// A text of several megabytes, and a copy of its list.
+TEST(ScannerDifferential, ALongTextSplitsLikeTheReference) {
   Generator generator(0x5eed0004u);
   std::string text;
   while (text.size() < (std::size_t{3} << 20)) text += generator.RandomPath();
   TokenList tokens;
   const std::vector<std::string> expected = ReferencePathTokens(text);
   ASSERT_EQ(Production(text, tokens), expected);
-  // A copy holds both parts, in its own memory.
+  // A copy holds every token, in its own memory.
   TokenList copy;
   copy = tokens;
   ScanPathTokens("M 1 2", tokens);

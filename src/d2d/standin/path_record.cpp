@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/large_buffer.h"
-
 namespace pathinc {
 
 void NumberBlocks::Append(std::initializer_list<float> numbers) {
@@ -12,7 +10,6 @@ void NumberBlocks::Append(std::initializer_list<float> numbers) {
         blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size, kLargestBlock);
     blocks_.reserve(blocks_.size() + 1);
     blocks_.push_back(Block{std::make_unique_for_overwrite<float[]>(size), size, 0});
-    AdviseLargeBuffer(blocks_.back().data.get(), size * sizeof(float));
   }
   Block& block = blocks_.back();
   std::copy(numbers.begin(), numbers.end(), block.data.get() + block.used);

@@ -21,8 +21,7 @@ namespace pathinc {
 
 // The segments' numbers, in order, in blocks that never move: a path of millions of segments
 // is recorded without copying what is already there. The numbers of one segment always stand
-// in one block. Blocks grow from a few hundred numbers (small figures stay small) to 4 Mi, the
-// large ones backed by large pages where the host has them.
+// in one block. Blocks grow from a few hundred numbers (small figures stay small) to 4 Mi.
 class NumberBlocks {
   struct Block {
     std::unique_ptr<float[]> data;
