@@ -245,8 +245,9 @@ check "the same output files (Wine: $(echo $win_list); Linux: $(echo $lin_list))
 check "the warning about a.b.txt and a.c.txt is in output\\pathinc.log" \
   grep -q 'txt: warning: gives the same output file as input\\a\.' "$win/output/pathinc.log"
 
-check "the log names a Greek file by its own name" \
-  grep -q '^input\\Ωmega\.txt: warning: the figure name' "$win/output/pathinc.log"
+check "the log names fullwidth-named files by their own names" \
+  grep -q '^input\\x[＼：]y\.txt: warning: its include file names its Sub X___yFigure.*as that of input\\x[＼：]y\.txt' \
+  "$win/output/pathinc.log"
 check "no file or folder named after a best-fit look-alike (x, y.inc, y.inc)" \
   test ! -e "$win/output/x" -a ! -e "$win/output/y.inc" -a ! -e "$win/input/x"
 
@@ -312,7 +313,7 @@ code=$(run_wine "$diag" "$exe")
 check "a run with warnings exits with 0 (got $code)" test "$code" = 0
 log=$diag/output/pathinc.log
 check "a run with warnings writes output\\pathinc.log" test -f "$log"
-check "the log names the SVG file" grep -q '^input\\logo\.svg: warning: SVG file not converted' "$log"
+check "the log names the SVG file" grep -q 'SVG file not converted (input\\logo\.svg)' "$log"
 check "the log ends with the summary" \
   grep -q '^pathinc: 1 file converted, 0 with reports, 1 warning' "$log"
 check "the log has Windows line ends" grep -q $'warning\r$' "$log"
@@ -361,7 +362,7 @@ code=$(run_wine "$diag" "$boxes_dir/pathinc.exe")
 check "a log that cannot be written is said in the closing box, once" \
   test "$(grep -c 'pathinc\.log could not be written (' "$boxes")" = 1
 check "the closing box then shows the log's lines" \
-  grep -q 'input\\logo\.svg: warning: SVG file not converted' "$boxes"
+  grep -q 'SVG file not converted (input\\logo\.svg)' "$boxes"
 rmdir "$log"
 rm "$diag/input/logo.svg"
 # Folders missing: the one thing to say, and no log where there is no folder for it.
