@@ -112,8 +112,12 @@ TEST(OutOfMemory, ABatchWhoseOtherThreadsGetNoMemoryWritesWholeFilesOrReportsIt)
     std::vector<std::string> names;
     for (int i = 0; i < 40; ++i) {
       const std::string k = std::to_string(i);
-      const std::string path =
-          "M " + k + " 0 L 10 10 20 5 C 1 2 3 " + k + " 5 6 Q 1 1 2 " + k + " A 5 30 1 0 9 9 Z\r\n";
+      // Long enough that the loop, busy with one, leaves others to the threads ahead.
+      std::string path = "M " + k + " 0";
+      for (int s = 0; s < 300; ++s) {
+        path += " L 10 10 20 5 C 1 2 3 " + k + " 5 6 Q 1 1 2 " + k + " A 5 30 1 0 9 9";
+      }
+      path += " Z\r\n";
       names.push_back("icon" + std::string(i < 10 ? "0" : "") + k);
       whole.Write("input/" + names.back() + ".txt", path);
       starved.Write("input/" + names.back() + ".txt", path);
