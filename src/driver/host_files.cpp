@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <new>
 
 #include "runtime/errors.h"
 
@@ -36,17 +34,12 @@ void DataFile::ReadLine(std::string& line) {
     return;
   }
   constexpr std::size_t kChunk = 1 << 16;
-  // Not cleared first: a read fills what is used. Kept for the thread's next file.
-  thread_local std::unique_ptr<char[]> chunk;
-  if (!chunk) chunk.reset(new (std::nothrow) char[kChunk]);
-  if (!chunk) {
-    RaiseRuntimeError(kOutOfMemory);
-    return;
-  }
+  // On the stack, whichever thread reads: not cleared first, since a read fills what is used.
+  char chunk[kChunk];
   bool first = true;
   for (;;) {
     std::size_t got = 0;
-    if (!ReadSome(chunk.get(), kChunk, got)) {
+    if (!ReadSome(chunk, kChunk, got)) {
       line.clear();
       return;
     }
@@ -58,7 +51,7 @@ void DataFile::ReadLine(std::string& line) {
       RaiseRuntimeError(kInputPastEnd);
       return;
     }
-    const std::string_view data(chunk.get(), got);
+    const std::string_view data(chunk, got);
     const std::size_t end = LineEnd(data);
     if (first && end == std::string_view::npos && got == kChunk) ReserveForLine(line);
     first = false;
