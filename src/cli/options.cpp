@@ -86,6 +86,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (argument.starts_with("--strokes=")) {
+      const std::string_view value = argument.substr(10);
+      if (value != "outline" && value != "centerline") {
+        parsed.error = "pathinc: --strokes takes outline or centerline, not " + Quoted(value);
+        return parsed;
+      }
+      options.centerline_strokes = value == "centerline";
+      options.strokes_given = true;
+      continue;
+    }
     // Anything else, operands included: the program takes none.
     parsed.error = Unrecognized(argument);
     return parsed;
@@ -93,6 +103,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   // --tight says how to import; alone it would be silently ignored.
   if (options.tight && !options.import_svg && !options.help && !options.version) {
     parsed.error = "pathinc: option '--tight' needs '--import-svg'";
+  } else if (options.strokes_given && !options.import_svg && !options.help && !options.version) {
+    parsed.error = "pathinc: option '--strokes' needs '--import-svg'";
   }
   return parsed;
 }
@@ -116,6 +128,9 @@ const char* UsageText() {
          "  --quiet        no warnings and no summary (error reports still appear)\n"
          "  --import-svg   first import every input/*.svg into input/<name>.txt\n"
          "  --tight        with --import-svg: import without the icon's frame\n"
+         "  --strokes=outline, --strokes=centerline\n"
+         "                 with --import-svg: strokes become filled outlines (the default), or\n"
+         "                 stay centre lines for DrawGeometry at a width of the program's own\n"
          "  --preview      after the batch, write output/preview.html showing every figure\n"
          "  --jobs N       read and convert (and import) files on N threads, ahead of the one\n"
          "                 being written (default: one per core; 1: everything on one thread)\n"
@@ -125,9 +140,11 @@ const char* UsageText() {
          "--import-svg writes input/<name>.txt for every input/*.svg (<name>: the file name\n"
          "without \".svg\", each \".\" made \"_\"): the outlines on the first line, then notes\n"
          "beginning with \"# \". A .txt without the import's note is never replaced. What is not\n"
-         "geometry (text, images, clipping, style sheets...) and stroked outlines are warned\n"
-         "about; an SVG that cannot be imported at all gets an error, and the run exits with 1\n"
-         "after the batch. --tight without --import-svg is a usage error.\n"
+         "geometry (text, images, clipping, style sheets...) is warned about; an SVG that\n"
+         "cannot be imported at all gets an error, and the run exits with 1 after the batch.\n"
+         "Strokes become closed figures that, filled nonzero (F1), cover what a browser\n"
+         "strokes: widths, joins, caps, dashes and transforms included. --tight or --strokes\n"
+         "without --import-svg is a usage error.\n"
          "\n"
          "Warnings about doubtful input go to standard error as FILE:LINE:COLUMN: warning: ...,\n"
          "and a run in which anything was reported or warned ends with a summary line.\n"

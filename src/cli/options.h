@@ -8,6 +8,9 @@
 //   ParseOptions({"-C"})                    -> error: option requires an argument -- 'C'
 //   ParseOptions({"--jobs", "1"})            -> jobs 1 (also "--jobs=1")
 //   ParseOptions({"--jobs", "0"})            -> error: --jobs takes a whole number from 1 to 64
+//   ParseOptions({"--import-svg", "--strokes=centerline"}) -> strokes as centre lines
+//   ParseOptions({"--strokes=centerline"})  -> error: option '--strokes' needs '--import-svg'
+//   ParseOptions({"--strokes=thin"})        -> error: --strokes takes outline or centerline
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,9 @@ struct Options {
   bool quiet = false;       // no warnings and no summary
   bool import_svg = false;  // import input/*.svg into input/*.txt first
   bool tight = false;       // import without the icon's frame
+  // --strokes=centerline: the import writes strokes as centre lines, not as filled outlines.
+  bool centerline_strokes = false;
+  bool strokes_given = false;  // --strokes was given (either value)
   bool preview = false;     // write output/preview.html after the batch
   std::optional<std::string> directory;  // -C DIR: run there
   std::size_t jobs = 0;  // --jobs N: threads that convert and import; 0 for the host's default

@@ -58,7 +58,9 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   if (options.preview) preview.emplace(session);
   ScopedBatchObserver observer(preview ? static_cast<BatchObserver&>(*preview) : session);
   const std::size_t jobs = options.jobs != 0 ? options.jobs : OrderedWindow::DefaultWorkers();
-  if (options.import_svg) ImportSvgInputs(options.tight, jobs, session);
+  if (options.import_svg) {
+    ImportSvgInputs(options.tight, options.centerline_strokes, jobs, session);
+  }
   session.RunStarting();
   // The batch's entry point, with the run's threads.
   static_cast<void>(instance);

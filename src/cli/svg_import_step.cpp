@@ -5,9 +5,11 @@
 
 namespace pathinc {
 
-void ImportSvgInputs(bool tight, std::size_t jobs, DiagnosticSession& session) {
+void ImportSvgInputs(bool tight, bool centerline_strokes, std::size_t jobs,
+                     DiagnosticSession& session) {
   svgimport::ImportOptions options;
   options.tight = tight;
+  options.outline_strokes = !centerline_strokes;
   svgimport::ImportSvgFolder(options, [&session](const svgimport::FileDiagnostic& said) {
     Diagnostic diagnostic{said.file, said.line, said.column, said.message};
     if (said.severity == svgimport::FileDiagnostic::Severity::kError) {

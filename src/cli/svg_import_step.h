@@ -13,7 +13,9 @@ namespace pathinc {
 
 class DiagnosticSession;
 
-// `jobs`: the threads that read and import ahead (see ImportSvgFolder).
-void ImportSvgInputs(bool tight, std::size_t jobs, DiagnosticSession& session);
+// `jobs`: the threads that read and import ahead (see ImportSvgFolder); strokes are outlined
+// unless `centerline_strokes`.
+void ImportSvgInputs(bool tight, bool centerline_strokes, std::size_t jobs,
+                     DiagnosticSession& session);
 
 }  // namespace pathinc

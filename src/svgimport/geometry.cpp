@@ -188,6 +188,17 @@ Segment Reversed(const Segment& s, Point from) {
   return r;
 }
 
+Subpath Reversed(const Subpath& f) {
+  Subpath r;
+  r.closed = f.closed;
+  r.start = f.segments.empty() ? f.start : f.segments.back().end;
+  for (std::size_t i = f.segments.size(); i-- > 0;) {
+    const Point from = i == 0 ? f.start : f.segments[i - 1].end;
+    r.segments.push_back(Reversed(f.segments[i], from));
+  }
+  return r;
+}
+
 namespace {
 
 constexpr int kCurveSteps = 16;

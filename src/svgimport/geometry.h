@@ -71,6 +71,9 @@ void AppendSvgArc(std::vector<Segment>& out, const Affine& map, Point from, doub
 
 // The same path walked backwards from `segment`'s end to `from`.
 Segment Reversed(const Segment& segment, Point from);
+// The subpath walked backwards, from its last point to its start (a closed one's closing line,
+// implicit, is walked backwards too).
+Subpath Reversed(const Subpath& subpath);
 
 // Points along the segment from `from`, `from` excluded and `end` included, close enough to
 // measure fill (about 1/64 of a turn per arc step, 16 steps per curve).

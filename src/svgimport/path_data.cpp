@@ -219,4 +219,10 @@ bool ReadNumberList(std::string_view text, std::vector<double>& out) {
   return true;
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace pathinc::svgimport

@@ -31,4 +31,7 @@ PathDataError ReadPathData(std::string_view d, OutlineBuilder& builder);
 // holds the numbers before it).
 bool ReadNumberList(std::string_view text, std::vector<double>& out);
 
+// SVG's blanks (space, tab, CR, LF, FF) off both ends: "  round " -> "round".
+std::string_view TrimBlanks(std::string_view text);
+
 }  // namespace pathinc::svgimport

@@ -417,30 +417,20 @@ class Stroker {
       if (pieces.front().cusp_before) RoundDot(pieces.front().from);
       left.closed = true;
       figures.push_back(std::move(left));
-      Subpath back = Reverse(right);
+      Subpath back = Reversed(right);
       back.closed = true;
       figures.push_back(std::move(back));
       return;
     }
     const Piece& last = pieces.back();
     Cap(left, last.s.end, Unit(EndDirection(last)));
-    const Subpath back = Reverse(right);
+    const Subpath back = Reversed(right);
     for (const Segment& s : back.segments) left.segments.push_back(s);
     Cap(left, pieces.front().from, -1.0 * Unit(StartDirection(pieces.front())));
     left.closed = true;
     figures.push_back(std::move(left));
   }
 
-  static Subpath Reverse(const Subpath& f) {
-    Subpath r;
-    r.closed = f.closed;
-    r.start = f.segments.empty() ? f.start : f.segments.back().end;
-    for (std::size_t i = f.segments.size(); i-- > 0;) {
-      const Point from = i == 0 ? f.start : f.segments[i - 1].end;
-      r.segments.push_back(Reversed(f.segments[i], from));
-    }
-    return r;
-  }
 
  private:
   static Point End(const Subpath& f) { return f.segments.empty() ? f.start : f.segments.back().end; }
@@ -773,7 +763,7 @@ StrokeResult StrokeOutline(const Outline& centre, const StrokeStyle& style, cons
       stroker.Stroke(p, figures);
       for (const Subpath& f : figures) {
         if (!Finite(f)) continue;
-        Emit(mirrored ? Stroker::Reverse(f) : f, builder);
+        Emit(mirrored ? Reversed(f) : f, builder);
         builder.Finish();
         if (builder.segment_count() > max_segments) {
           result.too_many = true;

@@ -14,6 +14,8 @@
 #include "runtime/quoted.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
+#include "svgimport/stroke_outline.h"
+#include "svgimport/stroke_style.h"
 #include "svgimport/transform_list.h"
 
 namespace pathinc::svgimport {
@@ -44,7 +46,9 @@ struct Style {
   bool fill = true;
   bool nonzero = true;
   bool stroke = false;
-  double stroke_width = 1.0;
+  double stroke_width = 1.0;  // a percentage of the viewport's diagonal / sqrt 2 when so marked
+  bool stroke_width_percent = false;
+  InheritedStroke stroke_style;
   bool visible = true;
   bool fill_opacity_zero = false;
   bool stroke_opacity_zero = false;
@@ -201,6 +205,8 @@ struct OwnStyle {
   bool hidden = false;  // display none or opacity 0: nothing of it is drawn
   std::optional<bool> fill, stroke, nonzero, visible, fill_opacity_zero, stroke_opacity_zero;
   std::optional<double> stroke_width;
+  bool stroke_width_percent = false;
+  OwnStroke stroke_style;
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
@@ -222,9 +228,16 @@ OwnStyle ReadOwnStyle(const XmlElement& e) {
   }
   // The number is inherited; it is measured in the user units of the element that draws.
   if (const std::string* v = get("stroke-width"); v && !IsInherit(v)) {
-    double width = 0.0;
-    if (ReadLength(*v, 100.0 * std::sqrt(2.0), width)) own.stroke_width = width;
+    const LengthText width = ParseLength(*v);
+    double value = 0.0;
+    if (width.percent && std::isfinite(width.number)) {
+      own.stroke_width = width.number;
+      own.stroke_width_percent = true;
+    } else if (ApplyLength(width, 0.0, value)) {
+      own.stroke_width = value;
+    }
   }
+  own.stroke_style = ReadOwnStroke(get, ReadLength);
   if (const std::string* v = get("visibility"); v && !IsInherit(v)) {
     const std::string_view value = Trim(*v);
     own.visible = value != "hidden" && value != "collapse";
@@ -243,7 +256,11 @@ Style Cascade(const Style& parent, const OwnStyle& own) {
   s.fill = own.fill.value_or(s.fill);
   s.stroke = own.stroke.value_or(s.stroke);
   s.nonzero = own.nonzero.value_or(s.nonzero);
-  s.stroke_width = own.stroke_width.value_or(s.stroke_width);
+  if (own.stroke_width) {
+    s.stroke_width = *own.stroke_width;
+    s.stroke_width_percent = own.stroke_width_percent;
+  }
+  s.stroke_style = CascadeStroke(s.stroke_style, own.stroke_style);
   s.visible = own.visible.value_or(s.visible);
   s.fill_opacity_zero = own.fill_opacity_zero.value_or(s.fill_opacity_zero);
   s.stroke_opacity_zero = own.stroke_opacity_zero.value_or(s.stroke_opacity_zero);
@@ -282,7 +299,8 @@ bool IsQuietElement(std::string_view name) {
 
 class Interpreter {
  public:
-  Interpreter(const DocumentLimits& limits, Document& doc) : limits_(limits), doc_(doc) {}
+  Interpreter(const DocumentLimits& limits, bool outline_strokes, Document& doc)
+      : limits_(limits), outline_strokes_(outline_strokes), doc_(doc) {}
 
   void Run(const XmlElement& root) {
     IndexIds(root, 0);
@@ -677,8 +695,12 @@ class Interpreter {
 
   void Shape(const XmlElement& e, const Affine& map, const Style& style,
              const Viewport& viewport) {
+    const double width = style.stroke_width_percent
+                             ? style.stroke_width * Diagonal(viewport) / 100.0
+                             : style.stroke_width;
     const bool filled = style.fill && !style.fill_opacity_zero && e.name != "line";
-    const bool stroked = style.stroke && !style.stroke_opacity_zero && style.stroke_width > 0;
+    const bool stroked = style.stroke && !style.stroke_opacity_zero && width > 0 &&
+                         std::isfinite(width);
     if (!style.visible || (!filled && !stroked)) return;
     if (doc_.painted.size() >= limits_.max_painted_elements) {
       Fail(e, "more than " + std::to_string(limits_.max_painted_elements) +
@@ -689,12 +711,14 @@ class Interpreter {
     OutlineBuilder b(map, out.outline);
     const std::string& n = e.name;
     const double vw = viewport.width, vh = viewport.height, vd = Diagonal(viewport);
+    // The shape's drawing commands in its own coordinates.
+    RecordedPath shape;
+    const RecordedPath* path = &shape;
     if (n == "path" || n == "polyline" || n == "polygon") {
-      const RecordedPath* path = Recorded(e);
+      path = Recorded(e);
       if (path == nullptr) return;
-      path->DrawInto(b);
     } else if (n == "rect") {
-      RectPath(e, b, vw, vh);
+      RectPath(e, shape, vw, vh);
     } else if (n == "circle" || n == "ellipse") {
       const double cx = Length(e, "cx", vw), cy = Length(e, "cy", vh);
       double rx = 0, ry = 0;
@@ -711,17 +735,18 @@ class Interpreter {
         if (ry_auto && !rx_auto) ry = rx;
       }
       if (rx > 0 && ry > 0) {
-        b.MoveTo({cx + rx, cy});
-        b.ArcTo(rx, ry, 0, false, true, {cx, cy + ry});
-        b.ArcTo(rx, ry, 0, false, true, {cx - rx, cy});
-        b.ArcTo(rx, ry, 0, false, true, {cx, cy - ry});
-        b.ArcTo(rx, ry, 0, false, true, {cx + rx, cy});
-        b.Close();
+        shape.MoveTo({cx + rx, cy});
+        shape.ArcTo(rx, ry, 0, false, true, {cx, cy + ry});
+        shape.ArcTo(rx, ry, 0, false, true, {cx - rx, cy});
+        shape.ArcTo(rx, ry, 0, false, true, {cx, cy - ry});
+        shape.ArcTo(rx, ry, 0, false, true, {cx + rx, cy});
+        shape.Close();
       }
     } else {  // line
-      b.MoveTo({Length(e, "x1", vw), Length(e, "y1", vh)});
-      b.LineTo({Length(e, "x2", vw), Length(e, "y2", vh)});
+      shape.MoveTo({Length(e, "x1", vw), Length(e, "y1", vh)});
+      shape.LineTo({Length(e, "x2", vw), Length(e, "y2", vh)});
     }
+    path->DrawInto(b);
     b.Finish();
     segments_ += b.segment_count();
     if (segments_ > limits_.max_segments) {
@@ -729,18 +754,51 @@ class Interpreter {
       return;
     }
     if (out.outline.empty()) return;
+    const bool non_scaling = StyleOf(e).stroke_style.non_scaling;
+    if (stroked) out.stroke_style = ResolveStroke(style.stroke_style, width, vd, ReadLength);
+    if (stroked && outline_strokes_) {
+      if (style.stroke_style.join_approximated) {
+        Warn(e, "stroke-linejoin", [] {
+          return "stroke-linejoin miter-clip or arcs is drawn as miter (beyond the miter limit, "
+                 "bevel)";
+        });
+      }
+      if (!StrokeElement(e, *path, map, non_scaling, out)) return;
+    }
     out.filled = filled;
     out.stroked = stroked;
     out.nonzero = style.nonzero;
-    out.stroke_width = style.stroke_width * map.MeanScale();
+    out.stroke_width = non_scaling ? width : width * map.MeanScale();
     out.name = n;
     out.line = e.line;
     out.column = e.column;
     doc_.painted.push_back(std::move(out));
   }
 
+  // The stroke of `out` as filled figures: outlined in the element's coordinates and then
+  // taken through its map; with non-scaling-stroke, outlined after the map. False (the file
+  // refused) past the segment limit.
+  bool StrokeElement(const XmlElement& e, const RecordedPath& path, const Affine& map,
+                     bool non_scaling, PaintedElement& out) {
+    Outline centre;
+    {
+      OutlineBuilder own(non_scaling ? map : Affine{}, centre);
+      path.DrawInto(own);
+    }
+    const std::size_t room = limits_.max_segments - std::min(segments_, limits_.max_segments);
+    const StrokeResult r =
+        StrokeOutline(centre, out.stroke_style, non_scaling ? Affine{} : map, out.stroke, room);
+    segments_ += r.segments;
+    if (r.too_many || segments_ > limits_.max_segments) {
+      Fail(e, "more than " + std::to_string(limits_.max_segments) +
+                  " segments in all (with the strokes outlined)");
+      return false;
+    }
+    return true;
+  }
+
   // SVG 2: rx and ry default to each other ("auto"), then are clamped to half the size.
-  void RectPath(const XmlElement& e, OutlineBuilder& b, double vw, double vh) {
+  void RectPath(const XmlElement& e, RecordedPath& b, double vw, double vh) {
     const double x = Length(e, "x", vw), y = Length(e, "y", vh);
     const double w = Length(e, "width", vw), h = Length(e, "height", vh);
     if (w <= 0 || h <= 0) return;
@@ -775,6 +833,7 @@ class Interpreter {
   }
 
   const DocumentLimits& limits_;
+  bool outline_strokes_;
   Document& doc_;
   std::unordered_map<std::string, const XmlElement*> ids_;
   std::unordered_map<const XmlElement*, const XmlElement*> parents_;
@@ -794,9 +853,10 @@ class Interpreter {
 
 }  // namespace
 
-Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits) {
+Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits,
+                      bool outline_strokes) {
   Document doc;
-  Interpreter(limits, doc).Run(root);
+  Interpreter(limits, outline_strokes, doc).Run(root);
   if (doc.failed) {
     doc.painted.clear();
   }

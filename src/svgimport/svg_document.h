@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "svgimport/geometry.h"
+#include "svgimport/stroke_outline.h"
 #include "svgimport/xml_tree.h"
 
 namespace pathinc::svgimport {
@@ -32,6 +33,10 @@ struct PaintedElement {
   bool stroked = false;
   bool nonzero = true;        // fill rule
   double stroke_width = 0.0;  // in root units (the element's width times its mean scale)
+  // When strokes are outlined: the stroke as filled figures (wound as StrokeOutline winds
+  // them), and the style it was drawn with (its width in the element's units).
+  Outline stroke;
+  StrokeStyle stroke_style;
   std::string name;           // element name, e.g. "path"
   std::int32_t line = 0;
   std::int32_t column = 0;
@@ -67,6 +72,8 @@ struct Document {
 extern const char kSvgNamespace[];
 extern const char kXlinkNamespace[];
 
-Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits = {});
+// With `outline_strokes`, every painted stroke is outlined too (PaintedElement::stroke).
+Document InterpretSvg(const XmlElement& root, const DocumentLimits& limits = {},
+                      bool outline_strokes = false);
 
 }  // namespace pathinc::svgimport

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "runtime/quoted.h"
+#include "svgimport/fill_orientation.h"
+#include "svgimport/stroke_style.h"
 #include "svgimport/xml_tree.h"
 
 namespace pathinc::svgimport {
@@ -136,14 +138,16 @@ constexpr long kFillCheckTooManyEdges = -2;
 constexpr long kFillCheckTooManyCrossings = -3;
 
 // Does filling each element by its own rule (as SVG paints them, one over the other) differ
-// from filling them all together even-odd (as Direct2D fills the one figure)? Exact along
+// from filling them all together even-odd (as Direct2D fills the one figure), or nonzero when
+// `figure_nonzero`? Exact along
 // each of a few hundred horizontal lines through the flattened outlines; differences narrower than
 // `tolerance` are not counted. Gives the index of an element at a difference, or -1; or
 // kFillCheckTooManyEdges when the outlines flatten to more than `most_edges` edges (found
 // without any work beyond counting them), kFillCheckTooManyCrossings when they cross its lines
 // more than `most_crossings` times: its time and memory stay linear in the edges and bounded.
 long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const Box& box,
-                        double tolerance, std::size_t most_edges, std::size_t most_crossings) {
+                        double tolerance, std::size_t most_edges, std::size_t most_crossings,
+                        bool figure_nonzero) {
   std::size_t edge_count = 0;
   for (const PaintedElement* e : filled) {
     for (const Subpath& subpath : e->outline) {
@@ -235,7 +239,8 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
               [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
     std::fill(winding.begin(), winding.end(), 0);
     std::size_t inside = 0;  // elements that SVG fills here
-    int parity = 0;
+    int parity = 0;  // of the whole figure: even-odd, or nonzero when figure_nonzero
+    int total = 0;
     const auto fills = [&](std::size_t k) {
       return filled[k]->nonzero ? winding[k] != 0 : (winding[k] & 1) != 0;
     };
@@ -245,7 +250,8 @@ long FillRuleDifference(const std::vector<const PaintedElement*>& filled, const 
       winding[k] += crossings[i].direction;
       const bool after = fills(k);
       if (before != after) inside = after ? inside + 1 : inside - 1;
-      parity ^= 1;
+      total += crossings[i].direction;
+      parity = figure_nonzero ? (total != 0 ? 1 : 0) : parity ^ 1;
       if (crossings[i + 1].x - crossings[i].x > tolerance && (inside > 0) != (parity != 0)) {
         return static_cast<long>(k);
       }
@@ -265,6 +271,117 @@ void CapWarnings(std::vector<Diagnostic>& warnings, std::size_t most, std::size_
 std::string PositionText(const Diagnostic& d) {
   if (d.line <= 0) return "";
   return "line " + std::to_string(d.line) + ", column " + std::to_string(d.column) + ": ";
+}
+
+// Each filled element's outline rewound for the nonzero rule of a figure with outlined strokes
+// (into `rewound`, in the order of the filled elements); an even-odd element whose contours
+// cross, so that no winding gives its fill exactly, is warned about once.
+void RewindFills(const std::vector<PaintedElement>& painted, std::vector<PaintedElement>& rewound,
+                 std::vector<Diagnostic>& warnings) {
+  std::set<std::pair<std::int32_t, std::int32_t>> told;
+  for (const PaintedElement& e : painted) {
+    if (!e.filled) continue;
+    PaintedElement r;
+    r.outline = e.outline;
+    r.filled = true;
+    r.nonzero = e.nonzero;
+    r.name = e.name;
+    r.line = e.line;
+    r.column = e.column;
+    const OrientResult o = OrientForNonzero(r.outline, e.nonzero);
+    if (!e.nonzero && !o.exact && told.emplace(e.line, e.column).second) {
+      warnings.push_back(
+          {e.line, e.column,
+           "<" + e.name + "> is filled even-odd and " +
+               (o.checked ? std::string("its contours cross")
+                          : std::string("has too many edges to check")) +
+               ": rewound for the nonzero rule of the figure with outlined strokes, its fill "
+               "may differ"});
+    }
+    rewound.push_back(std::move(r));
+  }
+}
+
+// How a stroke is drawn, for the notes: "width 0.083333336 of the unit box, round joins, round
+// caps".
+std::string StrokeText(const PaintedElement& e, double unit, std::string_view width_unit) {
+  const StrokeStyle& s = e.stroke_style;
+  std::string text = (unit > 0 ? FloatText(e.stroke_width / unit) : "?") + std::string(width_unit);
+  text += std::string(", ") + JoinName(s.join) + " joins";
+  if (s.join == LineJoin::kMiter) text += " (miter limit " + FloatText(s.miter_limit) + ")";
+  text += std::string(", ") + CapName(s.cap) + " caps";
+  if (!s.dashes.empty()) text += ", dashed";
+  return text;
+}
+
+// One note for each way the outlined strokes are drawn, at most four.
+std::vector<std::string> StrokeNotes(const std::vector<PaintedElement>& painted, double unit) {
+  std::vector<std::string> styles;
+  for (const PaintedElement& e : painted) {
+    if (e.stroke.empty()) continue;
+    std::string text = StrokeText(e, unit, " of the unit box");
+    if (std::find(styles.begin(), styles.end(), text) == styles.end()) {
+      styles.push_back(std::move(text));
+    }
+  }
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < styles.size() && i < 4; ++i) {
+    notes.push_back("Strokes outlined as filled figures (the figure is filled nonzero, F1): width " +
+                    styles[i] + ".");
+  }
+  if (styles.size() > 4) {
+    notes.push_back("Strokes of " + std::to_string(styles.size() - 4) + " more styles outlined.");
+  }
+  return notes;
+}
+
+// The elements as the import wrote them before strokes were outlined: fills by their rules
+// (F0, F1 as they change), stroke-only elements as their centre lines forward and back.
+void WriteCentreLines(const std::vector<PaintedElement>& painted, double unit, PathText& out,
+                      std::vector<const PaintedElement*>& filled,
+                      std::vector<Diagnostic>& warnings) {
+  const PaintedElement* first_filled = nullptr;
+  const PaintedElement* first_stroked = nullptr;
+  std::vector<std::string> styles_told;
+  // Elements (by the place of their start tag) already warned about: an element drawn through
+  // many <use> instances is warned about once.
+  std::set<std::pair<std::int32_t, std::int32_t>> filled_and_stroked_told, stroke_only_told;
+  int rule_written = -1;
+  for (const PaintedElement& e : painted) {
+    const bool stroke_only = e.stroked && !e.filled;
+    if (e.filled) {
+      filled.push_back(&e);
+      if (!first_filled) first_filled = &e;
+      if (rule_written != (e.nonzero ? 1 : 0)) {
+        rule_written = e.nonzero ? 1 : 0;
+        out.Token(e.nonzero ? "F1" : "F0");
+      }
+      if (e.stroked && filled_and_stroked_told.emplace(e.line, e.column).second) {
+        warnings.push_back(
+            {e.line, e.column,
+             "<" + e.name + "> is filled and stroked: only its fill is imported"});
+      }
+    } else if (stroke_only) {
+      if (!first_stroked) first_stroked = &e;
+      const std::string style = StrokeText(e, unit, " * fSize.width");
+      if (std::find(styles_told.begin(), styles_told.end(), style) == styles_told.end() &&
+          stroke_only_told.emplace(e.line, e.column).second) {
+        styles_told.push_back(style);
+        warnings.push_back({e.line, e.column,
+                            "stroke-only <" + e.name +
+                                "> imported as its centre line: draw the figure hollow "
+                                "(isHollow, DrawGeometry) with a stroke width of " +
+                                style});
+      }
+    }
+    for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
+  }
+  if (first_filled && first_stroked) {
+    warnings.push_back(
+        {first_stroked->line, first_stroked->column,
+         "the icon mixes filled and stroke-only elements; one figure is either filled or "
+         "drawn hollow"});
+  }
 }
 
 }  // namespace
@@ -288,7 +405,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   }
   DocumentLimits limits = options.document;
   limits.max_warnings_kept = std::max(limits.max_warnings_kept, options.max_warnings);
-  Document doc = InterpretSvg(*xml.root, limits);
+  Document doc = InterpretSvg(*xml.root, limits, options.outline_strokes);
   result.frame = doc.frame;
   result.warnings = std::move(doc.warnings);
   const std::size_t not_kept = doc.warnings_not_kept;
@@ -303,13 +420,24 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     return result;
   }
 
+  // With strokes outlined the figure is filled nonzero (one F1 before everything), and each
+  // even-odd fill is rewound for it.
+  const bool outlined = std::any_of(doc.painted.begin(), doc.painted.end(),
+                                    [](const PaintedElement& e) { return !e.stroke.empty(); });
+  std::vector<PaintedElement> rewound;
+  if (outlined) RewindFills(doc.painted, rewound, result.warnings);
+
   // The size of the unit box in root units: the frame's larger side, or the drawing's.
   Box drawing;
-  for (const PaintedElement& e : doc.painted) drawing.Add(e.outline);
+  for (const PaintedElement& e : doc.painted) {
+    drawing.Add(e.outline);
+    drawing.Add(e.stroke);
+  }
   const bool framed = doc.frame.present && !options.tight;
   const double unit = framed ? std::max(doc.frame.width, doc.frame.height) : drawing.larger_side();
 
   PathText out;
+  if (outlined) out.Token("F1");
   if (framed) {
     for (Point corner : {Point{doc.frame.x, doc.frame.y},
                          Point{doc.frame.x + doc.frame.width, doc.frame.y + doc.frame.height}}) {
@@ -320,41 +448,20 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
       out.Token("Z");
     }
   }
-  const PaintedElement* first_filled = nullptr;
-  const PaintedElement* first_stroked = nullptr;
   std::vector<const PaintedElement*> filled;
-  std::vector<std::string> widths_told;
-  // Elements (by the place of their start tag) already warned about: an element drawn through
-  // many <use> instances is warned about once.
-  std::set<std::pair<std::int32_t, std::int32_t>> filled_and_stroked_told, stroke_only_told;
-  int rule_written = -1;
-  for (const PaintedElement& e : doc.painted) {
-    const bool stroke_only = e.stroked && !e.filled;
-    if (e.filled) {
-      filled.push_back(&e);
-      if (!first_filled) first_filled = &e;
-      if (rule_written != (e.nonzero ? 1 : 0)) {
-        rule_written = e.nonzero ? 1 : 0;
-        out.Token(e.nonzero ? "F1" : "F0");
+  std::vector<std::string> notes;
+  if (outlined) {
+    for (const PaintedElement& e : rewound) filled.push_back(&e);
+    for (std::size_t i = 0, k = 0; i < doc.painted.size(); ++i) {
+      const PaintedElement& e = doc.painted[i];
+      if (e.filled) {
+        for (const Subpath& s : rewound[k++].outline) WriteSubpath(out, s, false);
       }
-      if (e.stroked && filled_and_stroked_told.emplace(e.line, e.column).second) {
-        result.warnings.push_back(
-            {e.line, e.column,
-             "<" + e.name + "> is filled and stroked: only its fill is imported"});
-      }
-    } else if (stroke_only) {
-      if (!first_stroked) first_stroked = &e;
-      const std::string width = unit > 0 ? FloatText(e.stroke_width / unit) : "?";
-      if (std::find(widths_told.begin(), widths_told.end(), width) == widths_told.end() &&
-          stroke_only_told.emplace(e.line, e.column).second) {
-        widths_told.push_back(width);
-        result.warnings.push_back(
-            {e.line, e.column,
-             "stroke-only <" + e.name + "> imported as its outline (stroke width " + width +
-                 " of the unit box): draw the figure hollow (isHollow, DrawGeometry)"});
-      }
+      for (const Subpath& s : e.stroke) WriteSubpath(out, s, false);
     }
-    for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
+    notes = StrokeNotes(doc.painted, unit);
+  } else {
+    WriteCentreLines(doc.painted, unit, out, filled, result.warnings);
   }
   if (out.out_of_range()) {
     CapWarnings(result.warnings, options.max_warnings, not_kept);
@@ -362,16 +469,10 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
                     "coordinates beyond the range of 32-bit floating-point numbers"};
     return result;
   }
-  if (first_filled && first_stroked) {
-    result.warnings.push_back(
-        {first_stroked->line, first_stroked->column,
-         "the icon mixes filled and stroke-only elements; one figure is either filled or "
-         "drawn hollow"});
-  }
   if (!filled.empty() && !drawing.empty()) {
-    const long k =
-        FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
-                           options.max_fill_check_edges, options.max_fill_check_crossings);
+    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
+                                      options.max_fill_check_edges,
+                                      options.max_fill_check_crossings, outlined);
     if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
       result.warnings.push_back(
           {0, 0,
@@ -385,8 +486,10 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     } else if (k >= 0) {
       result.warnings.push_back(
           {filled[k]->line, filled[k]->column,
-           "filling by the SVG's rules (nonzero, elements painted one over the other) and "
-           "even-odd, as Direct2D fills the figure, differ"});
+           outlined ? "filling by the SVG's rules (elements painted one over the other) and "
+                      "nonzero, as the figure with its outlined strokes is filled, differ"
+                    : "filling by the SVG's rules (nonzero, elements painted one over the "
+                      "other) and even-odd, as Direct2D fills the figure, differ"});
     }
   }
   std::stable_sort(result.warnings.begin(), result.warnings.end(),
@@ -404,6 +507,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   text += doc.frame.present ? " (" + doc.frame.text + ")" : " (no viewBox)";
   if (options.tight) text += ", without its frame";
   text += ".\r\n";
+  for (const std::string& note : notes) text += "# " + note + "\r\n";
   for (const Diagnostic& w : result.warnings) {
     text += "# warning: " + PositionText(w) + w.message + "\r\n";
   }

@@ -5,6 +5,9 @@
 //     -> "M 0 0 L 0 0 Z M 10 10 L 10 10 Z F1 M 0 0 L 10 0 L 10 5 L 0 5 Z"
 //        (the frame as two figures that draw nothing, then the fill rule and the rectangle)
 //   the same with ImportOptions::tight  -> "F1 M 0 0 L 10 0 L 10 5 L 0 5 Z"
+//   <svg viewBox="0 0 10 10"><path d="M0 5 H10" stroke="black" fill="none"/></svg>
+//     -> "F1 M 0 0 L 0 0 Z M 10 10 L 10 10 Z M 0 4.5 L 10 4.5 L 10 5.5 L 0 5.5 Z" (the stroke
+//        outlined; with outline_strokes false: "M 0 5 L 10 5 L 0 5 Z", its centre line)
 //
 // The path data writes every command letter, separate M commands for each subpath (each ended
 // by Z), explicit control points (C, Q), dialect arcs "A r rotation large sweep x y" whose
@@ -22,6 +25,10 @@ namespace pathinc::svgimport {
 
 struct ImportOptions {
   bool tight = false;  // without the frame: bounds are those of the drawing alone
+  // Strokes become filled figures (the figure is then written with F1, and even-odd fills are
+  // rewound for it); false (--strokes=centerline): a stroke-only element is written as its
+  // centre line, forward and back, for drawing with DrawGeometry.
+  bool outline_strokes = true;
   std::size_t max_warnings = 100;  // per file; the rest are counted in one last warning
   // The comparison of the SVG's fill rules with even-odd is skipped, with a warning, when the
   // filled outlines flatten to more edges than this, or when their edges cross the lines it

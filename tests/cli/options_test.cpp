@@ -15,7 +15,7 @@ std::string Describe(const ParsedOptions& parsed) {
   const std::pair<bool, const char*> flags[] = {
       {o.help, "help"},       {o.version, "version"},       {o.keep_going, "keep-going"},
       {o.quiet, "quiet"},     {o.import_svg, "import-svg"}, {o.tight, "tight"},
-      {o.preview, "preview"},
+      {o.preview, "preview"}, {o.centerline_strokes, "centerline"},
   };
   for (const auto& [set, name] : flags) {
     if (set) text += std::string(text.empty() ? "" : " ") + name;
@@ -39,6 +39,15 @@ TEST(OptionsTest, Table) {
       {{"--tight", "--import-svg"}, "import-svg tight"},  // in either order
       {{"--tight"}, "error: pathinc: option '--tight' needs '--import-svg'"},
       {{"--tight", "--help"}, "help tight"},
+      {{"--import-svg", "--strokes=centerline"}, "import-svg centerline"},
+      {{"--strokes=centerline", "--import-svg"}, "import-svg centerline"},
+      {{"--import-svg", "--strokes=outline"}, "import-svg"},
+      {{"--import-svg", "--strokes=centerline", "--strokes=outline"}, "import-svg"},
+      {{"--strokes=centerline"}, "error: pathinc: option '--strokes' needs '--import-svg'"},
+      {{"--strokes=outline"}, "error: pathinc: option '--strokes' needs '--import-svg'"},
+      {{"--import-svg", "--strokes=thin"},
+       "error: pathinc: --strokes takes outline or centerline, not 'thin'"},
+      {{"--import-svg", "--strokes"}, "error: pathinc: unrecognized option '--strokes'"},
       {{"-C", "work"}, "dir=work"},
       {{"-Cwork"}, "dir=work"},
       {{"-C", "--quiet"}, "dir=--quiet"},  // the argument of -C is taken whatever it is
@@ -72,7 +81,7 @@ TEST(OptionsTest, Table) {
 TEST(OptionsTest, UsageNamesEveryOptionAndExitCode) {
   const std::string usage = UsageText();
   for (const char* word : {"-C DIR", "-CDIR", "--keep-going", "--quiet", "--import-svg", "--tight",
-                           "--preview", "--help", "--version", "  0 ", "  1 ", "  2 ", "  255 "}) {
+                           "--strokes=centerline", "--preview", "--help", "--version", "  0 ", "  1 ", "  2 ", "  255 "}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

@@ -58,6 +58,20 @@ TEST(SvgImportRunTest, ImportsEverySvgThenConvertsEveryTxt) {
   EXPECT_EQ(FirstLine(dir.Read("input/square.txt")), "F1 M 4 4 L 20 4 L 20 20 L 4 20 Z");
 }
 
+TEST(SvgImportRunTest, StrokesAreOutlinedUnlessCenterlineIsAsked) {
+  ScratchFolder dir;
+  dir.Write("input/bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
+                             R"(<path d="M0 5 H10" stroke="black" fill="none"/></svg>)");
+  ASSERT_EQ(RunPathinc(dir, "", "--import-svg --tight").exit_code, 0);
+  EXPECT_EQ(FirstLine(dir.Read("input/bar.txt")),
+            "F1 M 0 5.5 L 10 5.5 L 10 4.5 L 0 4.5 L 0 5.5 Z");
+  const RunResult centre = RunPathinc(dir, "", "--import-svg --tight --strokes=centerline");
+  ASSERT_EQ(centre.exit_code, 0);
+  EXPECT_EQ(FirstLine(dir.Read("input/bar.txt")), "M 0 5 L 10 5 L 0 5 Z");
+  EXPECT_NE(centre.err.find("with a stroke width of 0.1 * fSize.width"), std::string::npos)
+      << centre.err;
+}
+
 TEST(SvgImportRunTest, ImportedFigureEqualsTheSameTxtWrittenByHand) {
   ScratchFolder imported;
   imported.Write("input/square.svg", kSquare);

@@ -5,7 +5,8 @@
 // (xmldom reads the file, svgpath makes the path data absolute, turns arcs into curves and
 // applies the transforms). Both outlines are sampled densely; every sample of each must lie
 // within 1e-3 of the frame's larger side of the other. The frame figures are checked against
-// the viewBox.
+// the viewBox. Strokes are imported as their centre lines (--strokes=centerline): this is the
+// check of the outline the import reads (the outlined strokes have tests of their own).
 //
 //   node compare_outlines.js TOOL FIXTURE_DIR       exit 0 all equal, 1 a difference
 // Without its node packages (npm ci in this folder) it prints why and exits 77 (skipped).
@@ -340,7 +341,7 @@ for (const file of corpus()) {
   const ref = reference(text);
   let output;
   try {
-    output = execFileSync(tool, [file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    output = execFileSync(tool, ['--strokes=centerline', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (e) {
     if (ref.shapes.every((s) => s.d.trim() === '')) continue;  // nothing drawable: refused
     console.log(`FAIL ${file}: not imported: ${e.stderr}`);

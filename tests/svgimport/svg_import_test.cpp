@@ -15,6 +15,7 @@ namespace pathinc::svgimport {
 namespace {
 
 using testing::HasWarning;
+using testing::CentreLines;
 using testing::Svg;
 using testing::Tight;
 
@@ -186,30 +187,151 @@ TEST(FillRule, WarningPointsAtTheElementWhereTheDifferenceShows) {
   }
 }
 
-TEST(Strokes, WidthIsGivenInUnitsOfTheUnitBox) {
+TEST(CentreLines, WidthIsGivenAsAFactorOfTheSize) {
   const auto r = ImportSvgText(
-      Svg(R"x(<g fill="none" stroke="red" stroke-width="2"><path d="M0 0 L10 10"/>
+      Svg(R"x(<g fill="none" stroke="red" stroke-width="2" stroke-linecap="round"
+                 stroke-linejoin="bevel"><path d="M0 0 L10 10"/>
               <path d="M0 10 L10 0" transform="scale(2)"/></g>)x",
           R"x(viewBox="0 0 24 24")x"),
-      "t.svg");
+      "t.svg", CentreLines());
   ASSERT_TRUE(r.ok);
-  EXPECT_TRUE(HasWarning(r, "stroke width 0.083333336 of the unit box"));
-  EXPECT_TRUE(HasWarning(r, "stroke width 0.16666667 of the unit box"));
+  EXPECT_TRUE(HasWarning(r, "stroke width of 0.083333336 * fSize.width, bevel joins, round caps"));
+  EXPECT_TRUE(HasWarning(r, "stroke width of 0.16666667 * fSize.width"));
   EXPECT_FALSE(HasWarning(r, "mixes"));
 }
 
-TEST(Strokes, MixingFilledAndStrokedIsWarned) {
+TEST(CentreLines, MixingFilledAndStrokedIsWarned) {
   const auto r = ImportSvgText(
       Svg(R"x(<rect width="5" height="5"/><path d="M0 0 L10 10" stroke="red" fill="none"/>)x"),
-      "t.svg");
+      "t.svg", CentreLines());
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(HasWarning(r, "mixes filled and stroke-only"));
 }
 
-TEST(Strokes, FilledAndStrokedKeepsTheFill) {
-  const auto r = ImportSvgText(Svg(R"x(<rect width="5" height="5" stroke="red"/>)x"), "t.svg");
+TEST(CentreLines, FilledAndStrokedKeepsTheFill) {
+  const auto r = ImportSvgText(Svg(R"x(<rect width="5" height="5" stroke="red"/>)x"), "t.svg",
+                               CentreLines());
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(HasWarning(r, "only its fill"));
+}
+
+// ---- strokes outlined --------------------------------------------------------------------
+
+TEST(OutlinedStrokes, AStrokeBecomesAFilledFigure) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M0 5 H10" stroke="black" fill="none"/>)x", R"x(viewBox="0 0 10 10")x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.path_data,
+            "F1 M 0 0 L 0 0 Z M 10 10 L 10 10 Z M 0 5.5 L 10 5.5 L 10 4.5 L 0 4.5 L 0 5.5 Z");
+  EXPECT_NE(r.text.find("# Strokes outlined as filled figures (the figure is filled nonzero, F1): "
+                        "width 0.1 of the unit box, miter joins (miter limit 4), butt caps.\r\n"),
+            std::string::npos)
+      << r.text;
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.front().message;
+}
+
+TEST(OutlinedStrokes, PropertiesAreReadAndInherited) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* note;  // part of the stroke note
+  };
+  const Case cases[] = {
+      {"attributes, inherited", R"x(<g stroke-linecap="round" stroke-linejoin="bevel"
+         stroke="red" fill="none"><path d="M0 0 L10 10 L20 0"/></g>)x",
+       "bevel joins, round caps"},
+      {"style wins over attributes", R"x(<path d="M0 0 L10 10" stroke="red"
+         stroke-linecap="round" style="stroke-linecap: square; stroke-miterlimit: 2"/>)x",
+       "miter joins (miter limit 2), square caps"},
+      {"percentage of the diagonal / sqrt 2", R"x(<path d="M0 0 L10 10" stroke="red"
+         stroke-width="10%"/>)x",
+       "width 0.1 of the unit box"},
+      {"dashed", R"x(<path d="M0 0 L10 10" stroke="red" stroke-dasharray="1 1"/>)x",
+       ", dashed"},
+      {"a dash list with a negative value is ignored", R"x(<g stroke-dasharray="1 1">
+         <path d="M0 0 L10 10" stroke="red" stroke-dasharray="1 -1"/></g>)x",
+       ", dashed"},
+      {"scaled", R"x(<path d="M0 0 L10 10" stroke="red" stroke-width="2"
+         transform="scale(3)"/>)x",
+       "width 0.25 of the unit box"},
+      {"non-scaling-stroke", R"x(<path d="M0 0 L10 10" stroke="red" stroke-width="2"
+         transform="scale(3)" vector-effect="non-scaling-stroke"/>)x",
+       "width 0.083333336 of the unit box"},
+  };
+  for (const Case& c : cases) {
+    const auto r = ImportSvgText(Svg(c.body, R"x(viewBox="0 0 24 24")x"), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_NE(r.text.find(c.note), std::string::npos) << c.name << "\n" << r.text;
+  }
+}
+
+TEST(OutlinedStrokes, NonScalingStrokeKeepsItsWidthAfterTheMap) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M0 5 H10" stroke="black" vector-effect="non-scaling-stroke"
+                transform="scale(1 4)"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.path_data.find("M 0 20.5 L 10 20.5 L 10 19.5 L 0 19.5"), std::string::npos)
+      << r.path_data;
+}
+
+TEST(OutlinedStrokes, FilledAndStrokedImportsBoth) {
+  const auto r = ImportSvgText(Svg(R"x(<rect x="1" y="1" width="5" height="5" stroke="red"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(HasWarning(r, "only its fill"));
+  EXPECT_FALSE(HasWarning(r, "mixes"));
+  // The fill (wound for nonzero), then the stroke's outer and inner figures.
+  EXPECT_EQ(r.path_data.rfind("F1 ", 0), 0u) << r.path_data;
+  EXPECT_NE(r.path_data.find("M 1 6 L 6 6 L 6 1 L 1 1 Z"), std::string::npos) << r.path_data;
+  EXPECT_NE(r.path_data.find("M 1 0.5 L 0.5 0.5 L 0.5 1 L 0.5 6 L 0.5 6.5"), std::string::npos)
+      << r.path_data;
+  EXPECT_EQ(std::count(r.path_data.begin(), r.path_data.end(), 'F'), 1);
+}
+
+TEST(OutlinedStrokes, EvenOddFillsBesideAStrokeAreRewound) {
+  // Both squares wound alike: even-odd makes the inner one a hole, nonzero would not.
+  const auto r = ImportSvgText(
+      Svg(R"x(<path fill-rule="evenodd" d="M0 0 H10 V10 H0 Z M2 2 H8 V8 H2 Z"/>
+              <path d="M20 0 V10" stroke="red"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.path_data.find("M 0 10 L 10 10 L 10 0 L 0 0 Z M 2 2 L 8 2 L 8 8 L 2 8 Z"),
+            std::string::npos)
+      << r.path_data;
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.front().message;
+  // Contours that cross cannot be rewound exactly: the element is named.
+  const auto crossing = ImportSvgText(
+      Svg(R"x(<path fill-rule="evenodd" d="M0 0 H10 V10 H0 Z M5 5 H15 V15 H5 Z"/>
+              <path d="M20 0 V10" stroke="red"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(crossing.ok);
+  EXPECT_TRUE(HasWarning(crossing, "<path> is filled even-odd and its contours cross"));
+}
+
+TEST(OutlinedStrokes, FilledIconsAreWrittenAsBefore) {
+  const std::string svg = Svg(
+      R"x(<path fill-rule="evenodd" d="M0 0 H10 V10 H0 Z M2 2 H8 V8 H2 Z"/><circle r="3"/>)x");
+  EXPECT_EQ(ImportSvgText(svg, "t.svg").text, ImportSvgText(svg, "t.svg", CentreLines()).text);
+}
+
+TEST(OutlinedStrokes, MiterClipIsDrawnAsMiterWithAWarning) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M0 0 L10 10 L20 0" stroke="red" stroke-linejoin="miter-clip"/>)x"),
+      "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "miter-clip or arcs is drawn as miter"));
+}
+
+TEST(OutlinedStrokes, TooManyDashesRefuseTheFile) {
+  ImportOptions options;
+  options.document.max_segments = 1000;
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M0 0 L100 0" stroke="red" stroke-dasharray="0.01"/>)x"), "t.svg",
+      options);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("segments"), std::string::npos) << r.error.message;
 }
 
 TEST(TextFile, FirstLineThenNotes) {
@@ -305,7 +427,7 @@ TEST(Warnings, OncePerElementAndCauseWhateverTheInstances) {
       body += "<use href=\"#t\" transform=\"scale(" + std::to_string(i) + ")\"/>";
     }
     body += R"x(<rect width="1" height="1"/>)x";
-    const auto r = ImportSvgText(Svg(body), "t.svg");
+    const auto r = ImportSvgText(Svg(body), "t.svg", CentreLines());
     ASSERT_TRUE(r.ok) << c.name << ": " << r.error.message;
     std::size_t told = 0;
     for (const auto& w : r.warnings) told += w.message.find(c.warning) != std::string::npos;

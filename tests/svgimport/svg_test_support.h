@@ -15,9 +15,16 @@ inline std::string Svg(std::string_view body, std::string_view root_attributes =
          ">" + std::string(body) + "</svg>";
 }
 
-// The path data of `body` imported without the frame.
-inline std::string Tight(std::string_view body) {
+// Options of the import with strokes written as their centre lines (--strokes=centerline).
+inline ImportOptions CentreLines() {
   ImportOptions options;
+  options.outline_strokes = false;
+  return options;
+}
+
+// The path data of `body` imported without the frame, strokes as their centre lines.
+inline std::string Tight(std::string_view body) {
+  ImportOptions options = CentreLines();
   options.tight = true;
   return ImportSvgText(Svg(body), "t.svg", options).path_data;
 }

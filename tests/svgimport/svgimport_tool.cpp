@@ -1,6 +1,7 @@
 // Imports one SVG file and writes the .txt text it gives to standard output, the warnings and
 // errors to standard error (as the program will). Used by the corpus comparison script.
-//   svgimport_tool [--tight] FILE.svg     exit 0 imported, 1 not importable, 2 usage
+//   svgimport_tool [--tight] [--strokes=centerline|outline] FILE.svg
+//                                     exit 0 imported, 1 not importable, 2 usage
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,15 +17,17 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--tight") {
       options.tight = true;
+    } else if (arg == "--strokes=centerline" || arg == "--strokes=outline") {
+      options.outline_strokes = arg == "--strokes=outline";
     } else if (path.empty()) {
       path = arg;
     } else {
-      std::cerr << "usage: svgimport_tool [--tight] FILE.svg\n";
+      std::cerr << "usage: svgimport_tool [--tight] [--strokes=centerline|outline] FILE.svg\n";
       return 2;
     }
   }
   if (path.empty()) {
-    std::cerr << "usage: svgimport_tool [--tight] FILE.svg\n";
+    std::cerr << "usage: svgimport_tool [--tight] [--strokes=centerline|outline] FILE.svg\n";
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
