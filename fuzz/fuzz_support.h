@@ -2,6 +2,7 @@
 // and the way a broken property stops the run with its story.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runtime/errors.h"
 #include "runtime/startup.h"
 #include "support/scripted_reporter.h"
+#include "svgimport/svg_import.h"
 
 namespace pathinc::fuzz {
 
@@ -58,6 +60,43 @@ inline std::string Printable(std::string_view bytes, std::size_t limit = 400) {
   if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+// The import's path data: command letters, F0/F1, and numbers in the shortest form that a
+// 32-bit float reads back exactly, each finite, separated by one blank.
+inline bool IsCommandLetter(char c) {
+  return std::string_view("MLCQAZF").find(c) != std::string_view::npos;
+}
+
+// Why `path_data` is not the import's dialect, or empty when it is.
+inline std::string DialectFault(std::string_view path_data) {
+  std::size_t p = 0;
+  while (p < path_data.size()) {
+    const std::size_t end = std::min(path_data.find(' ', p), path_data.size());
+    const std::string token(path_data.substr(p, end - p));
+    if (token.empty()) return "two blanks at " + std::to_string(p);
+    if (token.size() == 1 && IsCommandLetter(token[0])) {
+      // a command
+    } else if (token[0] == 'F' && (token == "F0" || token == "F1")) {
+      // the fill rule
+    } else {
+      if (token.find_first_not_of("0123456789.-+e") != std::string::npos) {
+        return "token '" + token + "' is neither a command nor a number";
+      }
+      if (token.find('-', 1) != std::string::npos && token.find("e-") == std::string::npos) {
+        return "'-' joins two numbers in '" + token + "'";
+      }
+      char* stop = nullptr;
+      const float value = std::strtof(token.c_str(), &stop);
+      if (*stop != '\0') return "token '" + token + "' is not one number";
+      if (!std::isfinite(value)) return "number '" + token + "' is not finite";
+      if (svgimport::FloatText(value) != token) {
+        return "number '" + token + "' is not in its shortest form";
+      }
+    }
+    p = end + 1;
+  }
+  return {};
 }
 
 }  // namespace pathinc::fuzz

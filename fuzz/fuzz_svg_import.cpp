@@ -32,41 +32,6 @@ bool HasControlByte(std::string_view text) {
   return false;
 }
 
-bool IsCommandLetter(char c) {
-  return std::string_view("MLCQAZF").find(c) != std::string_view::npos;
-}
-
-// Why `path_data` is not the import's dialect, or empty when it is.
-std::string DialectFault(std::string_view path_data) {
-  std::size_t p = 0;
-  while (p < path_data.size()) {
-    const std::size_t end = std::min(path_data.find(' ', p), path_data.size());
-    const std::string token(path_data.substr(p, end - p));
-    if (token.empty()) return "two blanks at " + std::to_string(p);
-    if (token.size() == 1 && IsCommandLetter(token[0])) {
-      // a command
-    } else if (token[0] == 'F' && (token == "F0" || token == "F1")) {
-      // the fill rule
-    } else {
-      if (token.find_first_not_of("0123456789.-+e") != std::string::npos) {
-        return "token '" + token + "' is neither a command nor a number";
-      }
-      if (token.find('-', 1) != std::string::npos && token.find("e-") == std::string::npos) {
-        return "'-' joins two numbers in '" + token + "'";
-      }
-      char* stop = nullptr;
-      const float value = std::strtof(token.c_str(), &stop);
-      if (*stop != '\0') return "token '" + token + "' is not one number";
-      if (!std::isfinite(value)) return "number '" + token + "' is not finite";
-      if (svgimport::FloatText(value) != token) {
-        return "number '" + token + "' is not in its shortest form";
-      }
-    }
-    p = end + 1;
-  }
-  return {};
-}
-
 }  // namespace
 }  // namespace pathinc::fuzz
 

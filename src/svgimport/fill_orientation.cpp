@@ -82,7 +82,7 @@ bool AnyCrossing(const std::vector<Contour>& contours) {
 
 }  // namespace
 
-OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t most_edges) {
+OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t& budget) {
   OrientResult result;
   std::vector<Contour> contours;
   std::size_t edges = 0;
@@ -90,15 +90,20 @@ OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t most_e
     contours.push_back(Flattened(s));
     edges += contours.back().points.size();
   }
-  if (edges > most_edges) {
+  // The work, counted in doubles so that no product overflows.
+  const double k = static_cast<double>(contours.size()), e = static_cast<double>(edges);
+  const double work = e * e / 2 + k * (k + e);
+  if (work > static_cast<double>(budget)) {
     result.checked = false;
     result.exact = false;
-  } else if (AnyCrossing(contours)) {
-    result.exact = false;
+  } else {
+    budget -= static_cast<std::size_t>(work);
+    if (AnyCrossing(contours)) result.exact = false;
   }
-  // Nonzero contours that cross have no nesting to go by: wound as a whole, so that the
-  // larger part of the area winds negatively (exact when the windings all have one sign).
-  if (!result.exact && nonzero) {
+  // Nonzero contours that cross have no nesting to go by, nor has an outline beyond the
+  // budget: wound as a whole, so that the larger part of the area winds negatively (exact
+  // when the windings all have one sign).
+  if (!result.checked || (!result.exact && nonzero)) {
     double total = 0;
     for (const Contour& c : contours) total += c.area;
     if (total > 0) {
@@ -117,7 +122,9 @@ OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t most_e
                                     (c.points[0].y + c.points[1].y) / 2}
                             : c.points[0];
     for (std::size_t j = 0; j < n; ++j) {
-      if (j == i || std::fabs(contours[j].area) <= std::fabs(c.area)) continue;
+      const Contour& o = contours[j];
+      if (j == i || std::fabs(o.area) <= std::fabs(c.area)) continue;
+      if (probe.x < o.x0 || probe.x > o.x1 || probe.y < o.y0 || probe.y > o.y1) continue;
       if (!Inside(contours[j], probe)) continue;
       if (parent[i] < 0 || std::fabs(contours[j].area) < std::fabs(contours[parent[i]].area)) {
         parent[i] = static_cast<long>(j);

@@ -20,13 +20,14 @@
 namespace pathinc::svgimport {
 
 struct OrientResult {
-  bool exact = true;     // false: contours cross, or too many edges to tell
-  bool checked = true;   // false: more than `most_edges` edges, the crossings were not looked for
+  bool exact = true;     // false: contours cross, or too much work to tell
+  bool checked = true;   // false: beyond the budget; the outline was only wound as a whole
 };
 
 // Rewinds (and drops redundant contours of) `outline`, filled by the nonzero rule when
-// `nonzero`, else even-odd. Containment and crossings are found on the flattened contours;
-// looking for crossings takes up to most_edges^2 / 2 edge tests.
-OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t most_edges = 4000);
+// `nonzero`, else even-odd. Containment and crossings are found on the flattened contours, in
+// at most about (edges^2 / 2 + contours * (contours + edges)) tests, taken from `budget`; an
+// outline that would take more is only wound as a whole (by the sign of its area).
+OrientResult OrientForNonzero(Outline& outline, bool nonzero, std::size_t& budget);
 
 }  // namespace pathinc::svgimport

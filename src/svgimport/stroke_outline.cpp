@@ -300,9 +300,10 @@ Point PieceDirectionAt(const Piece& p, double t) {
   return p.s.end - p.from;
 }
 
-// The dashes of `path` (open or closed, with pieces) as paths of their own. Fails (false) when
-// the pattern would give more than `most` dashes along it.
-bool Dash(const StrokePath& path, const std::vector<double>& pattern, double offset,
+// The dashes of `path` (open or closed, with pieces) as paths of their own. Fails (false),
+// before any dash is made, when their outlines would take more than `most` segments (at least
+// four for a dash with a length; two for one without, which butt caps do not draw).
+bool Dash(const StrokePath& path, const std::vector<double>& pattern, double offset, bool butt,
           std::size_t most, std::vector<StrokePath>& out) {
   std::vector<Measured> measured;
   std::vector<double> start;  // length of the path before each piece
@@ -341,6 +342,9 @@ bool Dash(const StrokePath& path, const std::vector<double>& pattern, double off
     s = end;
     index = (index + 1) % pattern.size();
   }
+  std::size_t least_segments = 0;
+  for (const auto& [a, b] : on) least_segments += b > a ? 4 : butt ? 0 : 2;
+  if (least_segments > most) return false;
   // A dash that reaches the end of a closed path goes on into the one at its start.
   bool merge = false;
   if (path.closed && on.size() >= 2 && on.front().first <= 0 && on.back().second >= total) {
@@ -350,8 +354,12 @@ bool Dash(const StrokePath& path, const std::vector<double>& pattern, double off
     out.push_back(path);
     return true;
   }
+  // The pieces that a dash covers, found from the first one that ends after its start.
   const auto extract = [&](double a, double b, StrokePath& dash) {
-    for (std::size_t i = 0; i < path.pieces.size(); ++i) {
+    const auto first = std::upper_bound(start.begin(), start.end(), a);
+    std::size_t i0 = static_cast<std::size_t>(first - start.begin());
+    if (i0 > 0) --i0;
+    for (std::size_t i = i0; i < path.pieces.size() && start[i] < b; ++i) {
       const double p0 = start[i], p1 = start[i] + measured[i].length;
       if (p1 <= a || p0 >= b || measured[i].length <= 0) continue;
       const double t0 = a <= p0 ? 0 : ParameterAt(path.pieces[i], measured[i], a - p0);
@@ -373,8 +381,9 @@ bool Dash(const StrokePath& path, const std::vector<double>& pattern, double off
     }
     if (dash.pieces.empty()) {
       // A dash of no length: a point, drawn by its caps along the path's direction there.
-      std::size_t i = 0;
-      while (i + 1 < path.pieces.size() && start[i + 1] <= a) ++i;
+      std::size_t i = static_cast<std::size_t>(
+          std::upper_bound(start.begin(), start.end(), a) - start.begin());
+      i = i > 0 ? i - 1 : 0;
       const Piece& p = path.pieces[i];
       const double t = ParameterAt(p, measured[i], a - start[i]);
       dash.at = SubPiece(p, 0, t).s.end;
@@ -390,7 +399,12 @@ bool Dash(const StrokePath& path, const std::vector<double>& pattern, double off
 
 class Stroker {
  public:
-  explicit Stroker(const StrokeStyle& style) : style_(style), d_(style.width / 2) {}
+  // At most `most` fitted curve pieces are made in all; past them full() is true and no more
+  // are made.
+  Stroker(const StrokeStyle& style, std::size_t most)
+      : style_(style), d_(style.width / 2), most_fitted_(most) {}
+
+  bool full() const { return fitted_ > most_fitted_; }
 
   // The figures of one path, appended to `figures`.
   void Stroke(const StrokePath& path, std::vector<Subpath>& figures) {
@@ -661,6 +675,7 @@ class Stroker {
     s.c1 = q0 + k * OffsetDerivative(p, t0, h);
     s.c2 = q3 - k * OffsetDerivative(p, t1, h);
     s.end = q3;
+    if (full()) return;
     bool close = true;
     if (depth < kMaxFitDepth) {
       Piece fitted;
@@ -674,6 +689,7 @@ class Stroker {
     }
     if (close) {
       f.segments.push_back(s);
+      ++fitted_;
       return;
     }
     const double mid = (t0 + t1) / 2;
@@ -683,6 +699,8 @@ class Stroker {
 
   const StrokeStyle& style_;
   double d_;
+  std::size_t most_fitted_;
+  std::size_t fitted_ = 0;
   std::vector<Subpath>* figures_ = nullptr;
 };
 
@@ -739,7 +757,7 @@ StrokeResult StrokeOutline(const Outline& centre, const StrokeStyle& style, cons
   StrokeResult result;
   if (!(style.width > 0) || !std::isfinite(style.width)) return result;
   const double tight = style.width / 1000;
-  Stroker stroker(style);
+  Stroker stroker(style, max_segments);
   const bool mirrored = map.Determinant() < 0;
   std::vector<Subpath> figures;
   OutlineBuilder builder(map, out);
@@ -751,7 +769,9 @@ StrokeResult StrokeOutline(const Outline& centre, const StrokeStyle& style, cons
     if (path.pieces.empty()) path.closed = false;
     std::vector<StrokePath> paths;
     if (!style.dashes.empty() && !path.pieces.empty()) {
-      if (!Dash(path, style.dashes, style.dash_offset, max_segments, paths)) {
+      const std::size_t room = max_segments - std::min(max_segments, builder.segment_count());
+      if (!Dash(path, style.dashes, style.dash_offset, style.cap == LineCap::kButt, room,
+                paths)) {
         result.too_many = true;
         return result;
       }
@@ -761,6 +781,11 @@ StrokeResult StrokeOutline(const Outline& centre, const StrokeStyle& style, cons
     for (const StrokePath& p : paths) {
       figures.clear();
       stroker.Stroke(p, figures);
+      if (stroker.full()) {
+        result.too_many = true;
+        result.segments = builder.segment_count();
+        return result;
+      }
       for (const Subpath& f : figures) {
         if (!Finite(f)) continue;
         Emit(mirrored ? Reversed(f) : f, builder);

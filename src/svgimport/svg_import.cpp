@@ -279,6 +279,8 @@ std::string PositionText(const Diagnostic& d) {
 void RewindFills(const std::vector<PaintedElement>& painted, std::vector<PaintedElement>& rewound,
                  std::vector<Diagnostic>& warnings) {
   std::set<std::pair<std::int32_t, std::int32_t>> told;
+  // Edge and containment tests for all the file's fills together: about a tenth of a second.
+  std::size_t budget = 50000000;
   for (const PaintedElement& e : painted) {
     if (!e.filled) continue;
     PaintedElement r;
@@ -288,7 +290,7 @@ void RewindFills(const std::vector<PaintedElement>& painted, std::vector<Painted
     r.name = e.name;
     r.line = e.line;
     r.column = e.column;
-    const OrientResult o = OrientForNonzero(r.outline, e.nonzero);
+    const OrientResult o = OrientForNonzero(r.outline, e.nonzero, budget);
     if (!e.nonzero && !o.exact && told.emplace(e.line, e.column).second) {
       warnings.push_back(
           {e.line, e.column,
