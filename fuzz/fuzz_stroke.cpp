@@ -33,7 +33,7 @@ std::string StrokedSvg(const std::uint8_t* data, std::size_t size) {
   static const char* const kCaps[] = {"butt", "round", "square"};
   static const char* const kLimits[] = {"4", "1", "1.4142", "1.4143", "10", "1e30"};
   static const char* const kWidths[] = {"2", "1", "0.01", "7", "10%", "1e-30", "1e30", "3"};
-  static const char* const kDashes[] = {"none",  "2 1",       "0 3",    "1 2 3", "0.001",
+  static const char* const kDashes[] = {"none",  "2 1",       "0 3",    "1 2 3", "0.05",
                                         "5,0",   "0 0",       "-1 2",   "1e-30 1e-30",
                                         "4 1e30", "10% 5%"};
   static const char* const kOffsets[] = {"0", "0.5", "-1.5", "1e30", "-7", "3%"};

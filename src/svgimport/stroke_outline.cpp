@@ -99,6 +99,13 @@ Piece SubPiece(const Piece& p, double t0, double t1) {
   }
 }
 
+// The direction of an arc at its point `at`: across the radius, the way the arc turns. Taken
+// from the points, not the angles, so that quarter turns give exact offsets.
+Point ArcDirection(const Piece& p, Point at) {
+  const Point radial = at - p.s.center;
+  return p.s.sweep_angle > 0 ? Perp(radial) : -1.0 * Perp(radial);
+}
+
 // The direction of the piece where it starts and where it ends (not of unit length). A cubic
 // whose control point lies on its end point takes its direction from the next point.
 Point StartDirection(const Piece& p) {
@@ -107,10 +114,8 @@ Point StartDirection(const Piece& p) {
       if (!Same(p.s.c1, p.from)) return p.s.c1 - p.from;
       if (!Same(p.s.c2, p.from)) return p.s.c2 - p.from;
       return p.s.end - p.from;
-    case SegmentKind::kArc: {
-      const double a = p.s.start_angle, sign = p.s.sweep_angle > 0 ? 1.0 : -1.0;
-      return {-sign * std::sin(a), sign * std::cos(a)};
-    }
+    case SegmentKind::kArc:
+      return ArcDirection(p, p.from);
     default:
       return p.s.end - p.from;
   }
@@ -122,11 +127,8 @@ Point EndDirection(const Piece& p) {
       if (!Same(p.s.c2, p.s.end)) return p.s.end - p.s.c2;
       if (!Same(p.s.c1, p.s.end)) return p.s.end - p.s.c1;
       return p.s.end - p.from;
-    case SegmentKind::kArc: {
-      const double a = p.s.start_angle + p.s.sweep_angle;
-      const double sign = p.s.sweep_angle > 0 ? 1.0 : -1.0;
-      return {-sign * std::sin(a), sign * std::cos(a)};
-    }
+    case SegmentKind::kArc:
+      return ArcDirection(p, p.s.end);
     default:
       return p.s.end - p.from;
   }
@@ -585,9 +587,12 @@ class Stroker {
   // is a figure of its own.
   void OffsetArc(Subpath& f, const Piece& p, double h) {
     const double r = p.s.radius - h * (p.s.sweep_angle > 0 ? 1.0 : -1.0);
-    const double a0 = p.s.start_angle, a1 = a0 + p.s.sweep_angle;
     const Point c = p.s.center;
-    const Point end = Polar(c, r, a1);
+    // The offset of a point of the arc: along its radius, to the radius r.
+    const auto along = [&](Point q, double radius) {
+      return c + (radius / p.s.radius) * (q - c);
+    };
+    const Point end = along(p.s.end, r);
     if (r > 1e-12 * p.s.radius) {
       Segment s = p.s;
       s.radius = r;
@@ -598,11 +603,12 @@ class Stroker {
     Line(f, c);
     Line(f, end);
     if (r < 0) {
+      // Wound as every figure is: against the direction of increasing angles.
+      const bool up = p.s.sweep_angle > 0;
       Subpath sector;
       sector.start = c;
-      const double hi = std::max(a0, a1) + kPi, lo = std::min(a0, a1) + kPi;
-      Line(sector, Polar(c, -r, hi));
-      Arc(sector, c, -r, lo - hi, Polar(c, -r, lo));
+      Line(sector, along(up ? p.s.end : p.from, r));
+      Arc(sector, c, -r, -std::fabs(p.s.sweep_angle), along(up ? p.from : p.s.end, r));
       sector.closed = true;
       figures_->push_back(std::move(sector));
     }

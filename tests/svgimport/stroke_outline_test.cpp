@@ -176,8 +176,9 @@ const AreaCase kAreas[] = {
     // The inner offset's radius is below zero: the pen covers the whole disc.
     {"circle of radius 0.5, width 2: a disc", "M 0.5 0 A 0.5 0.5 0 0 1 -0.5 0 A 0.5 0.5 0 0 1 0.5 0 Z",
      Style(2), {}, kPi * 1.5 * 1.5, 4},
+    // The inner figure shrinks to the centre and draws nothing.
     {"circle of radius 1, width 2: a disc", "M 1 0 A 1 1 0 0 1 -1 0 A 1 1 0 0 1 1 0 Z",
-     Style(2), {}, kPi * 4, 2},
+     Style(2), {}, kPi * 4, 1},
     {"half circle of radius 0.5, width 2", "M 0.5 0 A 0.5 0.5 0 0 1 -0.5 0", Style(2), {},
      // the half disc of radius 1.5 below, and the half disc of radius 0.5 above
      kPi * (1.5 * 1.5 + 0.5 * 0.5) / 2, 2},
