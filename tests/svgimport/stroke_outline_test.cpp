@@ -351,6 +351,17 @@ TEST(StrokeOutline, DashesWithAnOffset) {
   out = Stroke("M 0 0 L 10 0", style);
   EXPECT_EQ(out.size(), 3u);  // at 0, 4 and 8
   EXPECT_NEAR(NonzeroArea(Polygons(out)), 3 * kPi, 1e-2);
+  // With square caps they are squares turned along the path.
+  style.cap = LineCap::kSquare;
+  style.dashes = *DashPattern({0, 5});
+  out = Stroke("M 0 0 L 6 8", style);  // squares at 0, 5 and 10 along it
+  EXPECT_EQ(out.size(), 3u);
+  EXPECT_NEAR(NonzeroArea(Polygons(out)), 12, 1e-2);
+  bool corner = false;  // of the first: (0,0) + n + t, n = (-0.8, 0.6), t = (0.6, 0.8)
+  for (const Segment& s : out.front().segments) {
+    corner = corner || std::hypot(s.end.x + 0.2, s.end.y - 1.4) < 1e-12;
+  }
+  EXPECT_TRUE(corner);
   // A closed path whose dash runs through its start is one dash there, joined.
   style = Style(2);
   style.dashes = *DashPattern({30, 10});
