@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "runtime/quoted.h"
+#include "svgimport/clip.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
 #include "svgimport/transform_list.h"
@@ -201,6 +203,8 @@ struct OwnStyle {
   bool hidden = false;  // display none or opacity 0: nothing of it is drawn
   std::optional<bool> fill, stroke, nonzero, visible, fill_opacity_zero, stroke_opacity_zero;
   std::optional<double> stroke_width;
+  bool overflow_visible = false;  // not inherited; of a viewport (nested <svg>, <symbol>)
+  std::optional<std::string> clip_path, mask;  // not inherited; set unless "none"
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
@@ -234,6 +238,14 @@ OwnStyle ReadOwnStyle(const XmlElement& e) {
   }
   if (const std::string* v = get("stroke-opacity"); v && !IsInherit(v)) {
     own.stroke_opacity_zero = IsZero(v);
+  }
+  if (const std::string* v = get("overflow")) {
+    const std::string value = Lower(Trim(*v));
+    own.overflow_visible = value == "visible" || value == "auto";
+  }
+  for (auto [name, field] : {std::pair{"clip-path", &own.clip_path}, {"mask", &own.mask}}) {
+    const std::string* v = get(name);
+    if (v && Trim(*v) != "none" && !IsInherit(v)) *field = *v;
   }
   return own;
 }
@@ -348,6 +360,7 @@ class Interpreter {
   void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
     if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
     if (const char* note = NotGeometryNote(e.name)) {
+      if (e.name == "clipPath" && SoleRect(e)) return;  // applied where it is referred to
       Warn(e, "element", [&] { return Tag(e.name) + " passed over: " + note; });
       return;
     }
@@ -492,6 +505,7 @@ class Interpreter {
     if (own.hidden) return;
     const Affine map = WithTransform(e, parent_map);
     const Style style = Cascade(parent_style, own);
+    const std::size_t first_painted = doc_.painted.size();
     if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
         if (doc_.failed) return;
@@ -511,6 +525,7 @@ class Interpreter {
     } else {
       Shape(e, map, style, viewport);
     }
+    if (own.clip_path || own.mask) ClipByProperty(e, own, map, viewport, first_painted);
   }
 
   // A nested <svg>, or a <symbol> / <svg> instantiated by `use` (whose width and height win).
@@ -544,10 +559,142 @@ class Interpreter {
     } else {
       inner = map.After(Affine::Translate(x, y));
     }
+    const std::size_t first_painted = doc_.painted.size();
     for (const auto& child : e.children) {
       if (doc_.failed) return;
       Visit(*child, inner, style, inner_viewport, use_depth);
     }
+    // What falls outside the viewport is cut off, unless its overflow is visible.
+    if (!StyleOf(e).overflow_visible) {
+      ClipPainted(e, first_painted, RectangleWindow(map, x, y, w, h));
+    }
+  }
+
+  // Clips the elements painted since `first` (the content of `e`) to `window`.
+  void ClipPainted(const XmlElement& e, std::size_t first, const ConvexWindow& window) {
+    std::vector<PaintedElement>& painted = doc_.painted;
+    const auto count = [](const Outline& outline) {
+      std::size_t n = 0;
+      for (const Subpath& subpath : outline) n += subpath.segments.size();
+      return n;
+    };
+    for (std::size_t k = first; k < painted.size(); ++k) {
+      Outline& outline = painted[k].outline;
+      const std::size_t others = segments_ - std::min(segments_, count(outline));
+      const std::size_t budget = limits_.max_segments - std::min(limits_.max_segments, others);
+      const ClipMode mode = painted[k].filled ? ClipMode::kFill : ClipMode::kLines;
+      if (!ClipToWindow(outline, window, mode, budget)) {
+        Fail(e, "more than " + std::to_string(limits_.max_segments) + " segments in all");
+        return;
+      }
+      segments_ = others + count(outline);
+    }
+    painted.erase(std::remove_if(painted.begin() + static_cast<std::ptrdiff_t>(first),
+                                 painted.end(),
+                                 [](const PaintedElement& p) { return p.outline.empty(); }),
+                  painted.end());
+  }
+
+  // The `clip-path` and `mask` of `e`, whose content was painted since `first` through `map`:
+  // a clip path of one rectangle is applied, any other clip path and every mask are warned
+  // about.
+  void ClipByProperty(const XmlElement& e, const OwnStyle& own, const Affine& map,
+                      const Viewport& viewport, std::size_t first) {
+    if (own.mask) {
+      Warn(e, "mask", [&] {
+        return "mask " + Quoted(*own.mask, '"') + " is not applied: " + Tag(e.name) +
+               " is drawn unmasked";
+      });
+    }
+    if (!own.clip_path) return;
+    const XmlElement* clip = ClipPathTarget(*own.clip_path);
+    std::optional<ConvexWindow> window;
+    if (clip) window = RectClipWindow(*clip, map, viewport, first);
+    if (!window) {
+      Warn(e, "clip-path", [&] {
+        return "clip-path " + Quoted(*own.clip_path, '"') +
+               " is not applied (only a <clipPath> of one <rect> is): " + Tag(e.name) +
+               " is drawn unclipped";
+      });
+      return;
+    }
+    ClipPainted(e, first, *window);
+  }
+
+  // The <clipPath> that `url(#id)` names, or nullptr.
+  const XmlElement* ClipPathTarget(std::string_view value) {
+    std::string_view v = Trim(value);
+    if (v.size() < 5 || Lower(v.substr(0, 4)) != "url(" || v.back() != ')') return nullptr;
+    v = Trim(v.substr(4, v.size() - 5));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+      v = Trim(v.substr(1, v.size() - 2));
+    }
+    if (v.empty() || v.front() != '#') return nullptr;
+    const auto found = ids_.find(std::string(v.substr(1)));
+    if (found == ids_.end() || !IsSvg(*found->second) || found->second->name != "clipPath") {
+      return nullptr;
+    }
+    return found->second;
+  }
+
+  // The one <rect> a <clipPath> holds (square corners, drawn, itself unclipped), or nullptr
+  // when it holds anything else.
+  const XmlElement* SoleRect(const XmlElement& clip) {
+    const XmlElement* rect = nullptr;
+    for (const auto& child : clip.children) {
+      if (!IsSvg(*child)) continue;
+      const std::string& n = child->name;
+      if (n == "title" || n == "desc" || n == "metadata") continue;
+      if (rect != nullptr || n != "rect") return nullptr;
+      rect = child.get();
+    }
+    if (rect == nullptr || clip.Attribute("clip-path") || StyleOf(clip).clip_path) return nullptr;
+    const OwnStyle& own = StyleOf(*rect);
+    if (own.hidden || own.clip_path || own.visible == false) return nullptr;
+    for (const char* radius : {"rx", "ry"}) {
+      const std::string* text = rect->Attribute(radius);
+      if (text && Trim(*text) != "auto" && Length(*rect, radius, 1.0) > 0) return nullptr;
+    }
+    return rect;
+  }
+
+  // The window of a <clipPath> of one <rect>, for content painted since `first` through `map`
+  // (the user space of the element it clips); nullopt for any other clip path. In
+  // objectBoundingBox units the rectangle is in fractions of the content's bounding box.
+  std::optional<ConvexWindow> RectClipWindow(const XmlElement& clip, const Affine& map,
+                                             const Viewport& viewport, std::size_t first) {
+    const XmlElement* rect = SoleRect(clip);
+    if (rect == nullptr) return std::nullopt;
+    Affine m = WithTransform(clip, map);
+    Viewport v = viewport;
+    const std::string* units = clip.Attribute("clipPathUnits");
+    if (units && Trim(*units) == "objectBoundingBox") {
+      // The bounding box in user space, from the painted outlines through the inverse map.
+      const double det = map.Determinant();
+      if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return RectangleWindow(m, 0, 0, 0, 0);
+      const Affine inverse{map.d / det,
+                           -map.b / det,
+                           -map.c / det,
+                           map.a / det,
+                           (map.c * map.f - map.d * map.e) / det,
+                           (map.b * map.e - map.a * map.f) / det};
+      const double inf = std::numeric_limits<double>::infinity();
+      Extent ex{inf, -inf}, ey{inf, -inf};
+      for (std::size_t k = first; k < doc_.painted.size(); ++k) {
+        const Outline& outline = doc_.painted[k].outline;
+        const Extent x = ExtentAlong(outline, {inverse.a, inverse.c});
+        const Extent y = ExtentAlong(outline, {inverse.b, inverse.d});
+        ex = {std::min(ex.lo, x.lo), std::max(ex.hi, x.hi)};
+        ey = {std::min(ey.lo, y.lo), std::max(ey.hi, y.hi)};
+      }
+      if (!(ex.hi > ex.lo) || !(ey.hi > ey.lo)) return RectangleWindow(m, 0, 0, 0, 0);
+      m = m.After(Affine::Translate(ex.lo + inverse.e, ey.lo + inverse.f))
+              .After(Affine::Scale(ex.hi - ex.lo, ey.hi - ey.lo));
+      v = {1.0, 1.0};
+    }
+    m = WithTransform(*rect, m);
+    return RectangleWindow(m, Length(*rect, "x", v.width), Length(*rect, "y", v.height),
+                           Length(*rect, "width", v.width), Length(*rect, "height", v.height));
   }
 
   // The element a <use> refers to, or nullptr (warned) when it refers to none.

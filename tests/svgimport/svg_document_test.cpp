@@ -139,7 +139,7 @@ TEST(NestedSvg, MapsItsViewBox) {
             "F1 M 0 0 L 20 0 L 20 40 L 0 40 Z");
   EXPECT_EQ(Tight(R"x(<svg width="20" height="40" viewBox="0 0 1 1" preserveAspectRatio="xMinYMax slice">
                          <rect width="1" height="1"/></svg>)x"),
-            "F1 M 0 0 L 40 0 L 40 40 L 0 40 Z");
+            "F1 M 20 40 L 0 40 L 0 0 L 20 0 L 20 40 Z");  // 40 by 40, cut to its viewport
 }
 
 struct UseFault {
