@@ -181,6 +181,12 @@ class EdgeCutter {
   EdgeCutter(const HalfPlane& edge, double tolerance) : edge_(edge), tolerance_(tolerance) {}
 
   double Distance(Point p) const { return Along(edge_.normal, p) - edge_.offset; }
+  // The point moved onto the edge's line (by no more than rounding, for a root): a cut along
+  // an axis-parallel edge lies on it exactly.
+  Point OnEdge(Point p) const {
+    const double d = Distance(p);
+    return {p.x - d * edge_.normal.x, p.y - d * edge_.normal.y};
+  }
 
   void Split(const Segment& s, Point from, std::vector<Cut>& out) const {
     double turns[4];
@@ -198,7 +204,9 @@ class EdgeCutter {
       const double a = ends[i], b = ends[i + 1];
       const double fb = Distance(PointAt(s, from, b));
       if ((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0)) {
-        splits[split_count++] = Root(s, from, a, b, fa < 0.0);
+        // A line's root is exact; a curve's is found by bisection.
+        splits[split_count++] =
+            s.kind == SegmentKind::kLine ? fa / (fa - fb) : Root(s, from, a, b, fa < 0.0);
       }
       // A turn that touches the line splits too: on one side of it the segment may be inside
       // and on the other outside with no sign change between.
@@ -211,7 +219,7 @@ class EdgeCutter {
     for (int i = 0; i <= split_count; ++i) {
       const double b = i < split_count ? splits[i] : 1.0;
       if (!(b > previous)) continue;
-      const Point pb = i < split_count ? PointAt(s, from, b) : s.end;
+      const Point pb = i < split_count ? OnEdge(PointAt(s, from, b)) : s.end;
       const double middle = Distance(PointAt(s, from, (previous + b) / 2));
       out.push_back({Piece(s, from, previous, b, pb), at, middle <= tolerance_});
       previous = b;

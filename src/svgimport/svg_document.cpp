@@ -308,6 +308,9 @@ class Interpreter {
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
+    // The root's own viewport is not clipped, though a browser shows the image cut to it: the
+    // frame keeps the figure's box, and icons whose arcs bulge past their viewBox by a few
+    // thousandths keep their geometry as drawn.
   }
 
  private:
@@ -660,13 +663,13 @@ class Interpreter {
 
   // The window of a <clipPath> of one <rect>, for content painted since `first` through `map`
   // (the user space of the element it clips); nullopt for any other clip path. In
-  // objectBoundingBox units the rectangle is in fractions of the content's bounding box.
+  // objectBoundingBox units the rectangle's numbers are fractions of the content's bounding
+  // box (a percentage, as Chromium reads it, is one of the viewport first: 50% of 100 is 50).
   std::optional<ConvexWindow> RectClipWindow(const XmlElement& clip, const Affine& map,
                                              const Viewport& viewport, std::size_t first) {
     const XmlElement* rect = SoleRect(clip);
     if (rect == nullptr) return std::nullopt;
     Affine m = WithTransform(clip, map);
-    Viewport v = viewport;
     const std::string* units = clip.Attribute("clipPathUnits");
     if (units && Trim(*units) == "objectBoundingBox") {
       // The bounding box in user space, from the painted outlines through the inverse map.
@@ -690,11 +693,11 @@ class Interpreter {
       if (!(ex.hi > ex.lo) || !(ey.hi > ey.lo)) return RectangleWindow(m, 0, 0, 0, 0);
       m = m.After(Affine::Translate(ex.lo + inverse.e, ey.lo + inverse.f))
               .After(Affine::Scale(ex.hi - ex.lo, ey.hi - ey.lo));
-      v = {1.0, 1.0};
     }
     m = WithTransform(*rect, m);
-    return RectangleWindow(m, Length(*rect, "x", v.width), Length(*rect, "y", v.height),
-                           Length(*rect, "width", v.width), Length(*rect, "height", v.height));
+    const double vw = viewport.width, vh = viewport.height;
+    return RectangleWindow(m, Length(*rect, "x", vw), Length(*rect, "y", vh),
+                           Length(*rect, "width", vw), Length(*rect, "height", vh));
   }
 
   // The element a <use> refers to, or nullptr (warned) when it refers to none.
