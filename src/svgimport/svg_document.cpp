@@ -308,6 +308,12 @@ class Interpreter {
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
+    // The root's clip path is in the space outside its viewBox, which the figure does not
+    // have: it is warned about, not applied.
+    const OwnStyle& own = StyleOf(root);
+    if (!own.hidden && !doc_.failed && (own.clip_path || own.mask)) {
+      ClipByProperty(root, own, map, viewport, 0, false);
+    }
     // The root's own viewport is not clipped, though a browser shows the image cut to it: the
     // frame keeps the figure's box, and icons whose arcs bulge past their viewBox by a few
     // thousandths keep their geometry as drawn.
@@ -602,7 +608,7 @@ class Interpreter {
   // a clip path of one rectangle is applied, any other clip path and every mask are warned
   // about.
   void ClipByProperty(const XmlElement& e, const OwnStyle& own, const Affine& map,
-                      const Viewport& viewport, std::size_t first) {
+                      const Viewport& viewport, std::size_t first, bool may_apply = true) {
     if (own.mask) {
       Warn(e, "mask", [&] {
         return "mask " + Quoted(*own.mask, '"') + " is not applied: " + Tag(e.name) +
@@ -612,7 +618,7 @@ class Interpreter {
     if (!own.clip_path) return;
     const XmlElement* clip = ClipPathTarget(*own.clip_path);
     std::optional<ConvexWindow> window;
-    if (clip) window = RectClipWindow(*clip, map, viewport, first);
+    if (clip && may_apply) window = RectClipWindow(*clip, map, viewport, first);
     if (!window) {
       Warn(e, "clip-path", [&] {
         return "clip-path " + Quoted(*own.clip_path, '"') +

@@ -210,6 +210,14 @@ const ClipWarning kClipWarnings[] = {
 <circle r="5" mask="url(#m)"/>)x", R"w(mask "url(#m)" is not applied: <circle> is drawn unmasked)w"},
 };
 
+TEST(Clip, TheRootsClipPathIsWarnedAbout) {
+  const auto r = ImportSvgText(Svg(R"x(<clipPath id="c"><rect width="1" height="1"/></clipPath>
+      <rect width="5" height="5"/>)x", R"w(viewBox="0 0 10 10" clip-path="url(#c)")w"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "<svg> is drawn unclipped"));
+  EXPECT_NE(r.path_data.find("L 5 5"), std::string::npos);
+}
+
 TEST(Clip, WhatIsNotAppliedIsWarnedAtTheElement) {
   for (const ClipWarning& c : kClipWarnings) {
     const auto r = ImportSvgText(Svg(c.body), "t.svg");
