@@ -164,6 +164,9 @@ Segment Piece(const Segment& s, Point from, double a, double b, Point pb) {
       p.start_angle = s.start_angle + s.sweep_angle * a;
       p.sweep_angle = s.sweep_angle * (b - a);
       p.large = std::fabs(p.sweep_angle) > kPi;
+      // A sliver of an arc (where it grazes an edge) is its chord, within 1.25e-9 of its
+      // radius: an arc whose end points round to one point would leave the reader guessing.
+      if (!(std::fabs(p.sweep_angle) >= 1e-4)) p.kind = SegmentKind::kLine;
       break;
   }
   return p;

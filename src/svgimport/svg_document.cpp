@@ -588,15 +588,20 @@ class Interpreter {
       return n;
     };
     for (std::size_t k = first; k < painted.size(); ++k) {
-      Outline& outline = painted[k].outline;
-      const std::size_t others = segments_ - std::min(segments_, count(outline));
-      const std::size_t budget = limits_.max_segments - std::min(limits_.max_segments, others);
-      const ClipMode mode = painted[k].filled ? ClipMode::kFill : ClipMode::kLines;
-      if (!ClipToWindow(outline, window, mode, budget)) {
-        Fail(e, "more than " + std::to_string(limits_.max_segments) + " segments in all");
-        return;
+      // Each outline an element paints is clipped as what it is once final: an area (a fill,
+      // a stroke outlined into figures) as a fill, a stroke's centre line as lines.
+      PaintedElement& p = painted[k];
+      const std::pair<Outline*, ClipMode> outlines[] = {
+          {&p.outline, p.filled ? ClipMode::kFill : ClipMode::kLines}};
+      for (const auto& [outline, mode] : outlines) {
+        const std::size_t others = segments_ - std::min(segments_, count(*outline));
+        const std::size_t budget = limits_.max_segments - std::min(limits_.max_segments, others);
+        if (!ClipToWindow(*outline, window, mode, budget)) {
+          Fail(e, "more than " + std::to_string(limits_.max_segments) + " segments in all");
+          return;
+        }
+        segments_ = others + count(*outline);
       }
-      segments_ = others + count(outline);
     }
     painted.erase(std::remove_if(painted.begin() + static_cast<std::ptrdiff_t>(first),
                                  painted.end(),

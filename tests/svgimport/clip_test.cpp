@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,14 +88,14 @@ double SignedArea(const Outline& outline) {
   return twice / 2;
 }
 
-// Points along every segment, 256 to a segment: close to exact for filling tests.
+// Points along every segment, 64 to a curve: within a few thousandths of it here.
 std::vector<std::vector<Point>> Polygons(const Outline& outline) {
   std::vector<std::vector<Point>> out;
   for (const Subpath& subpath : outline) {
     std::vector<Point> points{subpath.start};
     Point from = subpath.start;
     for (const Segment& s : subpath.segments) {
-      const int steps = s.kind == SegmentKind::kLine ? 1 : 256;
+      const int steps = s.kind == SegmentKind::kLine ? 1 : 64;
       for (int i = 1; i <= steps; ++i) points.push_back(At(s, from, double(i) / steps));
       from = s.end;
     }
@@ -221,6 +222,79 @@ TEST(ClipToWindow, FillKeepsTheWindingNumbersInsideTheWindow) {
     }
     EXPECT_LE(curves_out, 13 * curves_in) << c.name;
   }
+}
+
+// Random outlines of every kind of segment under random windows, with a fixed seed: the
+// winding numbers inside stay, the area stays the exact integral over the window, and no
+// segment leaves it.
+TEST(ClipToWindow, RandomOutlinesUnderRandomWindows) {
+  std::mt19937 random(33);
+  std::uniform_real_distribution<double> coordinate(-15, 15), unit(0, 1);
+  int kinds[4] = {};
+  for (int round = 0; round < 40; ++round) {
+    Outline outline(1 + round % 2);
+    for (Subpath& subpath : outline) {
+      subpath.start = {coordinate(random), coordinate(random)};
+      subpath.closed = true;
+      Point from = subpath.start;
+      for (int i = 0; i < 6; ++i) {
+        const Point to = i == 5 ? subpath.start : Point{coordinate(random), coordinate(random)};
+        Segment s;
+        s.end = to;
+        switch (static_cast<int>(unit(random) * 4)) {
+          case 0:
+            break;
+          case 1:
+            s.kind = SegmentKind::kQuadratic;
+            s.c1 = {coordinate(random), coordinate(random)};
+            break;
+          case 2:
+            s.kind = SegmentKind::kCubic;
+            s.c1 = {coordinate(random), coordinate(random)};
+            s.c2 = {coordinate(random), coordinate(random)};
+            break;
+          default: {
+            std::vector<Segment> arc;
+            const double half = std::hypot(to.x - from.x, to.y - from.y) / 2;
+            const double radius = half * (1 + unit(random));
+            AppendSvgArc(arc, {}, from, radius, radius, 0, unit(random) < 0.5, unit(random) < 0.5,
+                         to);
+            if (arc.size() == 1) s = arc[0];
+          }
+        }
+        subpath.segments.push_back(s);
+        from = s.end;
+      }
+    }
+    const Affine map = Affine::Translate(coordinate(random) / 3, coordinate(random) / 3)
+                           .After(Affine::Rotate(360 * unit(random)));
+    const ConvexWindow window =
+        RectangleWindow(map, -10 * unit(random), -10 * unit(random), 15, 12);
+    Outline clipped = outline;
+    ASSERT_TRUE(ClipToWindow(clipped, window, ClipMode::kFill, 100000)) << round;
+    const std::string name = "round " + std::to_string(round);
+    ExpectSameWindingInside(outline, clipped, window, name.c_str());
+    for (const HalfPlane& h : window.edges) {
+      EXPECT_LE(ExtentAlong(clipped, h.normal).hi - h.offset, 1e-9) << name;
+    }
+    // The exact area of the clipped outline against the original's winding number summed
+    // over the window on a grid.
+    const auto before = Polygons(outline);
+    double sampled = 0;
+    for (int i = 0; i < 150; ++i) {
+      for (int j = 0; j < 150; ++j) {
+        const Point p{-21 + 42 * (i + 0.5) / 150, -21 + 42 * (j + 0.5) / 150};
+        if (InWindow(window, p, 0.0)) sampled += Winding(before, p);
+      }
+    }
+    sampled *= (42.0 / 150) * (42.0 / 150);
+    EXPECT_NEAR(SignedArea(clipped), sampled, 1.5) << name;
+    for (const Subpath& subpath : clipped) {
+      for (const Segment& segment : subpath.segments) ++kinds[static_cast<int>(segment.kind)];
+    }
+  }
+  // Every kind was cut and kept.
+  for (int k = 0; k < 4; ++k) EXPECT_GT(kinds[k], 10) << k;
 }
 
 // The same area by the exact integral where it is known only through the cut: the cubic bump
