@@ -420,4 +420,21 @@ Extent ExtentAlong(const Outline& outline, Point direction) {
   return extent;
 }
 
+Bounds BoundsBefore(const Affine& map, const std::vector<const Outline*>& outlines) {
+  const double det = map.Determinant();
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return {};
+  // The inverse map's rows give the user coordinates as functions of the root's.
+  const Point row_x{map.d / det, -map.c / det}, row_y{-map.b / det, map.a / det};
+  const double e = (map.c * map.f - map.d * map.e) / det;
+  const double f = (map.b * map.e - map.a * map.f) / det;
+  const double inf = std::numeric_limits<double>::infinity();
+  Bounds box{inf, inf, -inf, -inf};
+  for (const Outline* outline : outlines) {
+    const Extent x = ExtentAlong(*outline, row_x), y = ExtentAlong(*outline, row_y);
+    box = {std::min(box.x0, x.lo + e), std::min(box.y0, y.lo + f), std::max(box.x1, x.hi + e),
+           std::max(box.y1, y.hi + f)};
+  }
+  return box;
+}
+
 }  // namespace pathinc::svgimport

@@ -73,4 +73,14 @@ struct Extent {
 };
 Extent ExtentAlong(const Outline& outline, Point direction);
 
+// The bounding box of outlines (in the root's coordinates) in the coordinates that `map` takes
+// to the root's, an element's user space: exact for curves and arcs, however `map` turns them.
+// Empty when `map` flattens the plane or no outline has a segment.
+//   a circle of radius 2 at (10,0), map translate(10 0) scale(2) -> (-1,-1)-(1,1)
+struct Bounds {
+  double x0 = 0.0, y0 = 0.0, x1 = -1.0, y1 = -1.0;
+  bool empty() const { return !(x1 > x0 && y1 > y0); }
+};
+Bounds BoundsBefore(const Affine& map, const std::vector<const Outline*>& outlines);
+
 }  // namespace pathinc::svgimport

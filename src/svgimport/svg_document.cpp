@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -683,27 +682,14 @@ class Interpreter {
     Affine m = WithTransform(clip, map);
     const std::string* units = clip.Attribute("clipPathUnits");
     if (units && Trim(*units) == "objectBoundingBox") {
-      // The bounding box in user space, from the painted outlines through the inverse map.
-      const double det = map.Determinant();
-      if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return RectangleWindow(m, 0, 0, 0, 0);
-      const Affine inverse{map.d / det,
-                           -map.b / det,
-                           -map.c / det,
-                           map.a / det,
-                           (map.c * map.f - map.d * map.e) / det,
-                           (map.b * map.e - map.a * map.f) / det};
-      const double inf = std::numeric_limits<double>::infinity();
-      Extent ex{inf, -inf}, ey{inf, -inf};
+      std::vector<const Outline*> content;
       for (std::size_t k = first; k < doc_.painted.size(); ++k) {
-        const Outline& outline = doc_.painted[k].outline;
-        const Extent x = ExtentAlong(outline, {inverse.a, inverse.c});
-        const Extent y = ExtentAlong(outline, {inverse.b, inverse.d});
-        ex = {std::min(ex.lo, x.lo), std::max(ex.hi, x.hi)};
-        ey = {std::min(ey.lo, y.lo), std::max(ey.hi, y.hi)};
+        content.push_back(&doc_.painted[k].outline);
       }
-      if (!(ex.hi > ex.lo) || !(ey.hi > ey.lo)) return RectangleWindow(m, 0, 0, 0, 0);
-      m = m.After(Affine::Translate(ex.lo + inverse.e, ey.lo + inverse.f))
-              .After(Affine::Scale(ex.hi - ex.lo, ey.hi - ey.lo));
+      const Bounds box = BoundsBefore(map, content);
+      if (box.empty()) return RectangleWindow(m, 0, 0, 0, 0);  // nothing is drawn
+      m = m.After(Affine::Translate(box.x0, box.y0))
+              .After(Affine::Scale(box.x1 - box.x0, box.y1 - box.y0));
     }
     m = WithTransform(*rect, m);
     const double vw = viewport.width, vh = viewport.height;

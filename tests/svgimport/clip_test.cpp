@@ -448,5 +448,23 @@ TEST(ExtentAlong, IsExactForCurvesAndArcs) {
   EXPECT_GT(none.lo, none.hi);
 }
 
+TEST(BoundsBefore, IsTheBoxInTheUserSpace) {
+  const Outline circle = FromPathData("M12 0 A2 2 0 0 1 8 0 A2 2 0 0 1 12 0 Z");
+  const Bounds box = BoundsBefore(Affine::Translate(10, 0).After(Affine::Scale(2, 2)), {&circle});
+  EXPECT_NEAR(box.x0, -1, 1e-12);
+  EXPECT_NEAR(box.y0, -1, 1e-12);
+  EXPECT_NEAR(box.x1, 1, 1e-12);
+  EXPECT_NEAR(box.y1, 1, 1e-12);
+  // Under a rotation the circle's box stays a square of its diameter; a diagonal line's box is
+  // its own in the turned frame.
+  const Outline diagonal = FromPathData("M0 0 L10 10");
+  const Bounds turned = BoundsBefore(Affine::Rotate(45), {&diagonal});
+  EXPECT_NEAR(turned.x0, 0, 1e-12);
+  EXPECT_NEAR(turned.x1, std::sqrt(200.0), 1e-12);
+  EXPECT_NEAR(turned.y1 - turned.y0, 0, 1e-12);
+  EXPECT_TRUE(BoundsBefore(Affine::Scale(0, 1), {&circle}).empty());
+  EXPECT_TRUE(BoundsBefore({}, {}).empty());
+}
+
 }  // namespace
 }  // namespace pathinc::svgimport
