@@ -60,9 +60,11 @@ enum class ClipMode {
 };
 
 // Clips `outline` in place to `window`. Subpaths that lie inside are kept as they were, those
-// outside dropped. Each segment crosses each edge at most three times, so the segments out are
-// at most about twice thirteen per segment in; past `max_segments` (made by any one edge) it
-// stops and gives false, the outline then unusable.
+// outside dropped. One edge cuts a segment at most five times (three crossings of a cubic, two
+// of an arc, one of a line, and a turn that only touches the edge, twice at most), and each
+// piece kept adds at most one joining line: the segments out stay within a constant times the
+// segments in, and the work with them (a cut costs at most 64 halvings). Past `max_segments`
+// (made by any one edge) it stops and gives false, the outline then unusable.
 bool ClipToWindow(Outline& outline, const ConvexWindow& window, ClipMode mode,
                   std::size_t max_segments);
 
