@@ -11,11 +11,17 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Point Lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Point Lerp(Point a, Point b, double t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
-double Along(Point n, Point p) { return n.x * p.x + n.y * p.y; }
+double Along(Point n, Point p) {
+  return n.x * p.x + n.y * p.y;
+}
 
-bool Same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+bool Same(Point a, Point b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 Point OnArc(const Segment& s, double t) {
   const double angle = s.start_angle + s.sweep_angle * t;
@@ -280,9 +286,8 @@ std::size_t FirstEntry(const std::vector<Cut>& cuts) {
 
 // A subpath with no piece outside is kept as it was, one with none inside dropped: true then.
 bool KeptOrDropped(const std::vector<Cut>& cuts, const Subpath& subpath, Outline& out) {
-  const auto inside = std::count_if(cuts.begin(), cuts.end(), [](const Cut& c) {
-    return c.inside;
-  });
+  const auto inside =
+      std::count_if(cuts.begin(), cuts.end(), [](const Cut& c) { return c.inside; });
   if (inside == static_cast<std::ptrdiff_t>(cuts.size())) out.push_back(subpath);
   return inside == 0 || inside == static_cast<std::ptrdiff_t>(cuts.size());
 }
@@ -333,8 +338,7 @@ void ClipLines(const Subpath& subpath, const EdgeCutter& cutter, Outline& out) {
 
 }  // namespace
 
-ConvexWindow RectangleWindow(const Affine& map, double x, double y, double width,
-                             double height) {
+ConvexWindow RectangleWindow(const Affine& map, double x, double y, double width, double height) {
   ConvexWindow window;
   const Point corners[4] = {map.Apply({x, y}), map.Apply({x + width, y}),
                             map.Apply({x + width, y + height}), map.Apply({x, y + height})};
@@ -399,8 +403,7 @@ bool ClipToWindow(Outline& outline, const ConvexWindow& window, ClipMode mode,
 }
 
 Extent ExtentAlong(const Outline& outline, Point direction) {
-  Extent extent{std::numeric_limits<double>::infinity(),
-                -std::numeric_limits<double>::infinity()};
+  Extent extent{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
   const auto add = [&](double v) {
     extent.lo = std::min(extent.lo, v);
     extent.hi = std::max(extent.hi, v);

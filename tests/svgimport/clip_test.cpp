@@ -142,18 +142,22 @@ const FillCase kFillCases[] = {
     {"square corner in the window", "M0 0 L10 0 L10 10 L0 10 Z", kNoMap, 4, 6, 20, 20, 24, false},
     {"window inside the square", "M0 0 L10 0 L10 10 L0 10 Z", kNoMap, 2, 3, 4, 5, 20, false},
     {"square wholly outside", "M0 0 L10 0 L10 10 L0 10 Z", kNoMap, 20, 20, 5, 5, 0, false},
-    {"square under a rotated window", "M-20 -20 L20 -20 L20 20 L-20 20 Z", kRotated, 0, 0, 4, 3,
-     12, false},
+    {"square under a rotated window", "M-20 -20 L20 -20 L20 20 L-20 20 Z", kRotated, 0, 0, 4, 3, 12,
+     false},
     {"square with a hole across the edge", "M0 0 L10 0 L10 10 L0 10 Z M2 2 L2 8 L8 8 L8 2 Z",
      kNoMap, 5, -5, 20, 20, 50 - 18, false},
     // Teeth of height 10 between x = 0 and 20 cut by the line y = 5: four crossings per tooth.
     {"comb crossing the edge many times",
-     "M0 0 L0 10 L2 10 L2 1 L4 1 L4 10 L6 10 L6 1 L8 1 L8 10 L10 10 L10 0 Z", kNoMap, -5, 5, 30,
-     30, -5 * 2 * 3, false},  // drawn clockwise (in a y-up sense)
-    {"circle cut by one edge (arcs)", "M10 0 A10 10 0 0 1 0 10 A10 10 0 0 1 -10 0 "
-     "A10 10 0 0 1 0 -10 A10 10 0 0 1 10 0 Z", kNoMap, 0, -20, 40, 40, 50 * kPi, true},
-    {"circle cut by a corner (arcs)", "M10 0 A10 10 0 0 1 0 10 A10 10 0 0 1 -10 0 "
-     "A10 10 0 0 1 0 -10 A10 10 0 0 1 10 0 Z", kNoMap, 0, 0, 40, 40, 25 * kPi, true},
+     "M0 0 L0 10 L2 10 L2 1 L4 1 L4 10 L6 10 L6 1 L8 1 L8 10 L10 10 L10 0 Z", kNoMap, -5, 5, 30, 30,
+     -5 * 2 * 3, false},  // drawn clockwise (in a y-up sense)
+    {"circle cut by one edge (arcs)",
+     "M10 0 A10 10 0 0 1 0 10 A10 10 0 0 1 -10 0 "
+     "A10 10 0 0 1 0 -10 A10 10 0 0 1 10 0 Z",
+     kNoMap, 0, -20, 40, 40, 50 * kPi, true},
+    {"circle cut by a corner (arcs)",
+     "M10 0 A10 10 0 0 1 0 10 A10 10 0 0 1 -10 0 "
+     "A10 10 0 0 1 0 -10 A10 10 0 0 1 10 0 Z",
+     kNoMap, 0, 0, 40, 40, 25 * kPi, true},
     // The cubic bump from (0,0) over to (10,0) peaks at y = 7.5: its area is 3/5 * 10 * 10.
     {"cubic crossing the edge twice", "M0 0 C0 10 10 10 10 0 Z", kNoMap, -5, 5, 30, 30,
      std::numeric_limits<double>::quiet_NaN(), true},
@@ -164,8 +168,8 @@ const FillCase kFillCases[] = {
     {"cubic crossing where it turns", "M-15 -10 C-5 10 5 -10 15 10 Z", kNoMap, -20, -20, 40, 20,
      std::numeric_limits<double>::quiet_NaN(), true},
     // A star drawn in one stroke: its middle pentagon winds twice.
-    {"self-crossing star", "M0 -10 L5.878 8.09 L-9.511 -3.09 L9.511 -3.09 L-5.878 8.09 Z",
-     kNoMap, -2, -12, 20, 25, std::numeric_limits<double>::quiet_NaN(), false},
+    {"self-crossing star", "M0 -10 L5.878 8.09 L-9.511 -3.09 L9.511 -3.09 L-5.878 8.09 Z", kNoMap,
+     -2, -12, 20, 25, std::numeric_limits<double>::quiet_NaN(), false},
 };
 
 // The winding number of the clipped outline at each point of a grid equals the original's
@@ -337,7 +341,7 @@ bool SameOutline(const Outline& a, const Outline& b) {
 TEST(ClipToWindow, WhatLiesInsideIsUntouched) {
   const char* const kInside[] = {
       "M1 1 L9 1 L9 9 Z",
-      "M0 0 L10 0 L10 10 L0 10 Z",  // on the window's edges exactly
+      "M0 0 L10 0 L10 10 L0 10 Z",              // on the window's edges exactly
       "M5 0 A5 5 0 0 1 5 10 A5 5 0 0 1 5 0 Z",  // touching three edges
       "M0 0 C0 10 10 10 10 0",  // open, its curve inside though a control point is not
   };

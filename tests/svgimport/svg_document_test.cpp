@@ -241,7 +241,7 @@ TEST(Clip, WhatIsNotAppliedIsWarnedAtTheElement) {
 // Cutting makes pieces; they count towards the limit of segments in all.
 TEST(Clip, CutPiecesCountTowardsTheSegmentLimit) {
   std::string zigzag = "M-5 0";
-  for (int i = 0; i < 40; ++i) zigzag += i % 2 ? " L-5 " + std::to_string(i) : " L15 " + std::to_string(i);
+  for (int i = 0; i < 40; ++i) zigzag += (i % 2 ? " L-5 " : " L15 ") + std::to_string(i);
   DocumentLimits limits;
   limits.max_segments = 60;
   const auto xml = ReadXml(Svg(R"(<svg width="10" height="100"><path d=")" + zigzag +
@@ -252,6 +252,25 @@ TEST(Clip, CutPiecesCountTowardsTheSegmentLimit) {
   EXPECT_NE(doc.error.message.find("segments in all"), std::string::npos);
   limits.max_segments = 200;
   EXPECT_FALSE(InterpretSvg(*xml.root, limits).failed);
+}
+
+// Viewports nested as deep as a file may nest them, each cutting a long zigzag once more: the
+// work grows with the segments times the depth, no faster.
+TEST(Clip, DeeplyNestedViewportsCutInBoundedTime) {
+  std::string zigzag = "M-5 0";
+  for (int i = 1; i < 20000; ++i) {
+    zigzag += (i % 2 ? " L105 " : " L-5 ") + std::to_string(i * 0.004);
+  }
+  std::string body;
+  for (int i = 0; i < 240; ++i) {
+    body += R"(<svg x=".1" width=")" + std::to_string(99.8 - 0.2 * i) + R"(">)";
+  }
+  body += R"(<path d=")" + zigzag + R"("/>)";
+  for (int i = 0; i < 240; ++i) body += "</svg>";
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = ImportSvgText(Svg(body), "t.svg");
+  EXPECT_TRUE(r.ok) << r.error.message;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 struct UseFault {
