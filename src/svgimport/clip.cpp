@@ -206,7 +206,8 @@ class EdgeCutter {
     int end_count = 1;
     for (int i = 0; i < turn_count; ++i) ends[end_count++] = turns[i];
     ends[end_count++] = 1.0;
-    double splits[8];
+    // At most one root in each of the five runs and four turns between them.
+    double splits[12];
     int split_count = 0;
     double fa = Distance(from);
     for (int i = 0; i + 1 < end_count; ++i) {
