@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/quoted.h"
+#include "svgimport/clip.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
 #include "svgimport/stroke_outline.h"
@@ -207,6 +208,8 @@ struct OwnStyle {
   std::optional<double> stroke_width;
   bool stroke_width_percent = false;
   OwnStroke stroke_style;
+  bool overflow_visible = false;  // not inherited; of a viewport (nested <svg>, <symbol>)
+  std::optional<std::string> clip_path, mask;  // not inherited; set unless "none"
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
@@ -247,6 +250,14 @@ OwnStyle ReadOwnStyle(const XmlElement& e) {
   }
   if (const std::string* v = get("stroke-opacity"); v && !IsInherit(v)) {
     own.stroke_opacity_zero = IsZero(v);
+  }
+  if (const std::string* v = get("overflow")) {
+    const std::string value = Lower(Trim(*v));
+    own.overflow_visible = value == "visible" || value == "auto";
+  }
+  for (auto [name, field] : {std::pair{"clip-path", &own.clip_path}, {"mask", &own.mask}}) {
+    const std::string* v = get(name);
+    if (v && Trim(*v) != "none" && !IsInherit(v)) *field = *v;
   }
   return own;
 }
@@ -314,6 +325,15 @@ class Interpreter {
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
+    // The root's clip path is in the space outside its viewBox, which the figure does not
+    // have: it is warned about, not applied.
+    const OwnStyle& own = StyleOf(root);
+    if (!own.hidden && !doc_.failed && (own.clip_path || own.mask)) {
+      ClipByProperty(root, own, map, viewport, 0, false);
+    }
+    // The root's own viewport is not clipped, though a browser shows the image cut to it: the
+    // frame keeps the figure's box, and icons whose arcs bulge past their viewBox by a few
+    // thousandths keep their geometry as drawn.
   }
 
  private:
@@ -366,6 +386,7 @@ class Interpreter {
   void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
     if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
     if (const char* note = NotGeometryNote(e.name)) {
+      if (e.name == "clipPath" && SoleRect(e)) return;  // applied where it is referred to
       Warn(e, "element", [&] { return Tag(e.name) + " passed over: " + note; });
       return;
     }
@@ -510,6 +531,7 @@ class Interpreter {
     if (own.hidden) return;
     const Affine map = WithTransform(e, parent_map);
     const Style style = Cascade(parent_style, own);
+    const std::size_t first_painted = doc_.painted.size();
     if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
         if (doc_.failed) return;
@@ -529,6 +551,7 @@ class Interpreter {
     } else {
       Shape(e, map, style, viewport);
     }
+    if (own.clip_path || own.mask) ClipByProperty(e, own, map, viewport, first_painted);
   }
 
   // A nested <svg>, or a <symbol> / <svg> instantiated by `use` (whose width and height win).
@@ -562,10 +585,137 @@ class Interpreter {
     } else {
       inner = map.After(Affine::Translate(x, y));
     }
+    const std::size_t first_painted = doc_.painted.size();
     for (const auto& child : e.children) {
       if (doc_.failed) return;
       Visit(*child, inner, style, inner_viewport, use_depth);
     }
+    // What falls outside the viewport is cut off, unless its overflow is visible.
+    if (!StyleOf(e).overflow_visible) {
+      ClipPainted(e, first_painted, RectangleWindow(map, x, y, w, h));
+    }
+  }
+
+  // Clips the elements painted since `first` (the content of `e`) to `window`.
+  void ClipPainted(const XmlElement& e, std::size_t first, const ConvexWindow& window) {
+    std::vector<PaintedElement>& painted = doc_.painted;
+    const auto count = [](const Outline& outline) {
+      std::size_t n = 0;
+      for (const Subpath& subpath : outline) n += subpath.segments.size();
+      return n;
+    };
+    for (std::size_t k = first; k < painted.size(); ++k) {
+      // Each outline an element paints is clipped as what it is once final: an area (a fill,
+      // a stroke outlined into figures) as a fill, a stroke's centre line as lines.
+      PaintedElement& p = painted[k];
+      const std::pair<Outline*, ClipMode> outlines[] = {
+          {&p.outline, p.filled ? ClipMode::kFill : ClipMode::kLines},
+          {&p.stroke, ClipMode::kFill}};
+      for (const auto& [outline, mode] : outlines) {
+        const std::size_t others = segments_ - std::min(segments_, count(*outline));
+        const std::size_t budget = limits_.max_segments - std::min(limits_.max_segments, others);
+        if (!ClipToWindow(*outline, window, mode, budget)) {
+          Fail(e, "more than " + std::to_string(limits_.max_segments) + " segments in all");
+          return;
+        }
+        segments_ = others + count(*outline);
+      }
+    }
+    painted.erase(std::remove_if(painted.begin() + static_cast<std::ptrdiff_t>(first),
+                                 painted.end(),
+                                 [](const PaintedElement& p) {
+                                   return p.outline.empty() && p.stroke.empty();
+                                 }),
+                  painted.end());
+  }
+
+  // The `clip-path` and `mask` of `e`, whose content was painted since `first` through `map`:
+  // a clip path of one rectangle is applied, any other clip path and every mask are warned
+  // about.
+  void ClipByProperty(const XmlElement& e, const OwnStyle& own, const Affine& map,
+                      const Viewport& viewport, std::size_t first, bool may_apply = true) {
+    if (own.mask) {
+      Warn(e, "mask", [&] {
+        return "mask " + Quoted(*own.mask, '"') + " is not applied: " + Tag(e.name) +
+               " is drawn unmasked";
+      });
+    }
+    if (!own.clip_path) return;
+    const XmlElement* clip = ClipPathTarget(*own.clip_path);
+    std::optional<ConvexWindow> window;
+    if (clip && may_apply) window = RectClipWindow(*clip, map, viewport, first);
+    if (!window) {
+      Warn(e, "clip-path", [&] {
+        return "clip-path " + Quoted(*own.clip_path, '"') +
+               " is not applied (only a <clipPath> of one <rect> is): " + Tag(e.name) +
+               " is drawn unclipped";
+      });
+      return;
+    }
+    ClipPainted(e, first, *window);
+  }
+
+  // The <clipPath> that `url(#id)` names, or nullptr.
+  const XmlElement* ClipPathTarget(std::string_view value) {
+    std::string_view v = Trim(value);
+    if (v.size() < 5 || Lower(v.substr(0, 4)) != "url(" || v.back() != ')') return nullptr;
+    v = Trim(v.substr(4, v.size() - 5));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+      v = Trim(v.substr(1, v.size() - 2));
+    }
+    if (v.empty() || v.front() != '#') return nullptr;
+    const auto found = ids_.find(std::string(v.substr(1)));
+    if (found == ids_.end() || !IsSvg(*found->second) || found->second->name != "clipPath") {
+      return nullptr;
+    }
+    return found->second;
+  }
+
+  // The one <rect> a <clipPath> holds (square corners, drawn, itself unclipped), or nullptr
+  // when it holds anything else.
+  const XmlElement* SoleRect(const XmlElement& clip) {
+    const XmlElement* rect = nullptr;
+    for (const auto& child : clip.children) {
+      if (!IsSvg(*child)) continue;
+      const std::string& n = child->name;
+      if (n == "title" || n == "desc" || n == "metadata") continue;
+      if (rect != nullptr || n != "rect") return nullptr;
+      rect = child.get();
+    }
+    if (rect == nullptr || clip.Attribute("clip-path") || StyleOf(clip).clip_path) return nullptr;
+    const OwnStyle& own = StyleOf(*rect);
+    if (own.hidden || own.clip_path || own.visible == false) return nullptr;
+    for (const char* radius : {"rx", "ry"}) {
+      const std::string* text = rect->Attribute(radius);
+      if (text && Trim(*text) != "auto" && Length(*rect, radius, 1.0) > 0) return nullptr;
+    }
+    return rect;
+  }
+
+  // The window of a <clipPath> of one <rect>, for content painted since `first` through `map`
+  // (the user space of the element it clips); nullopt for any other clip path. In
+  // objectBoundingBox units the rectangle's numbers are fractions of the content's bounding
+  // box (a percentage, as Chromium reads it, is one of the viewport first: 50% of 100 is 50).
+  std::optional<ConvexWindow> RectClipWindow(const XmlElement& clip, const Affine& map,
+                                             const Viewport& viewport, std::size_t first) {
+    const XmlElement* rect = SoleRect(clip);
+    if (rect == nullptr) return std::nullopt;
+    Affine m = WithTransform(clip, map);
+    const std::string* units = clip.Attribute("clipPathUnits");
+    if (units && Trim(*units) == "objectBoundingBox") {
+      std::vector<const Outline*> content;
+      for (std::size_t k = first; k < doc_.painted.size(); ++k) {
+        content.push_back(&doc_.painted[k].outline);
+      }
+      const Bounds box = BoundsBefore(map, content);
+      if (box.empty()) return RectangleWindow(m, 0, 0, 0, 0);  // nothing is drawn
+      m = m.After(Affine::Translate(box.x0, box.y0))
+              .After(Affine::Scale(box.x1 - box.x0, box.y1 - box.y0));
+    }
+    m = WithTransform(*rect, m);
+    const double vw = viewport.width, vh = viewport.height;
+    return RectangleWindow(m, Length(*rect, "x", vw), Length(*rect, "y", vh),
+                           Length(*rect, "width", vw), Length(*rect, "height", vh));
   }
 
   // The element a <use> refers to, or nullptr (warned) when it refers to none.

@@ -9,6 +9,8 @@
 //     -> frame (0,0,24,24); one filled element, four circular arcs
 //   <svg viewBox="0 0 24 24" fill="none" stroke="black"><path d="M4 4L20 20"/></svg>
 //     -> one stroke-only element, stroke width 1
+//   <svg viewBox="0 0 24 24"><svg width="12" height="12"><circle r="10"/></svg></svg>
+//     -> a quarter disc: content is cut to a nested viewport (see clip.h), not to the root's
 #pragma once
 
 #include <cstdint>

@@ -139,7 +139,138 @@ TEST(NestedSvg, MapsItsViewBox) {
             "F1 M 0 0 L 20 0 L 20 40 L 0 40 Z");
   EXPECT_EQ(Tight(R"x(<svg width="20" height="40" viewBox="0 0 1 1" preserveAspectRatio="xMinYMax slice">
                          <rect width="1" height="1"/></svg>)x"),
-            "F1 M 0 0 L 40 0 L 40 40 L 0 40 Z");
+            "F1 M 20 40 L 0 40 L 0 0 L 20 0 L 20 40 Z");  // 40 by 40, cut to its viewport
+}
+
+// What a viewport or a clip path of one rectangle cuts off, as the imported path data.
+struct ClipCase {
+  const char* name;
+  const char* body;
+  const char* tight;
+};
+
+const ClipCase kClips[] = {
+    {"nested svg", R"x(<svg x="10" y="10" width="20" height="20">
+                         <rect x="-5" y="5" width="40" height="5"/></svg>)x",
+     "F1 M 10 15 L 30 15 L 30 20 L 10 20 L 10 15 Z"},
+    {"nested svg, overflow visible", R"x(<svg x="10" y="10" width="20" height="20"
+                         overflow="visible"><rect x="-5" y="5" width="40" height="5"/></svg>)x",
+     "F1 M 5 15 L 45 15 L 45 20 L 5 20 Z"},
+    {"nested svg, overflow auto in style", R"x(<svg width="20" height="20"
+                         style="overflow:auto"><rect x="15" width="10" height="5"/></svg>)x",
+     "F1 M 15 0 L 25 0 L 25 5 L 15 5 Z"},
+    {"symbol with a viewBox through use", R"x(<symbol id="s" viewBox="0 0 10 10">
+                         <rect x="5" width="10" height="10"/></symbol>
+                         <use href="#s" x="10" width="20" height="20"/>)x",
+     "F1 M 30 20 L 20 20 L 20 0 L 30 0 L 30 20 Z"},
+    {"content wholly outside is dropped", R"x(<svg width="10" height="10">
+                         <rect x="20" width="5" height="5"/></svg><rect width="1" height="1"/>)x",
+     "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
+    {"a stroke's centre line is cut open", R"x(<svg width="10" height="10">
+                         <line x1="-5" y1="5" x2="15" y2="5" stroke="black"/></svg>)x",
+     "M 0 5 L 10 5 L 0 5 Z"},
+    {"clip-path in user space", R"x(<clipPath id="c"><rect x="2" y="2" width="4" height="4"/>
+                         </clipPath><rect width="5" height="5" clip-path="url(#c)"/>)x",
+     "F1 M 2 2 L 5 2 L 5 5 L 2 5 L 2 2 Z"},
+    {"clip-path on a group, the rect and clipPath transformed", R"x(<clipPath id="c"
+                         transform="translate(1 0)"><rect width="4" height="4"
+                         transform="scale(2 1)"/></clipPath><g clip-path="url('#c')"
+                         transform="translate(10 10)"><rect width="20" height="2"/></g>)x",
+     "F1 M 11 10 L 19 10 L 19 12 L 11 12 L 11 10 Z"},
+    {"clip-path in the bounding box's units", R"x(<clipPath id="c"
+                         clipPathUnits="objectBoundingBox"><rect width=".5" height="1"/>
+                         </clipPath><rect x="10" width="20" height="4" clip-path="url(#c)"/>)x",
+     "F1 M 20 4 L 10 4 L 10 0 L 20 0 L 20 4 Z"},
+};
+
+TEST(Clip, ViewportsAndRectangleClipPathsCutTheirContent) {
+  for (const ClipCase& c : kClips) EXPECT_EQ(Tight(c.body), c.tight) << c.name;
+}
+
+// A clip path or mask that is not applied is named with the element it was meant for.
+struct ClipWarning {
+  const char* name;
+  const char* body;
+  const char* warning;
+};
+
+const ClipWarning kClipWarnings[] = {
+    {"clip path of a circle", R"x(<clipPath id="c"><circle r="3"/></clipPath>
+<rect width="5" height="5" clip-path="url(#c)"/>)x",
+     R"w(clip-path "url(#c)" is not applied (only a <clipPath> of one <rect> is): <rect> is drawn)w"},
+    {"clip path of two rects", R"x(<clipPath id="c"><rect width="1" height="1"/><rect/></clipPath>
+<rect width="5" height="5" clip-path="url(#c)"/>)x", "is not applied"},
+    {"clip path of a rounded rect", R"x(<clipPath id="c"><rect width="3" height="3" rx="1"/></clipPath>
+<rect width="5" height="5" style="clip-path: url(#c)"/>)x", "is not applied"},
+    {"no such clip path", R"x(
+<rect width="5" height="5" clip-path="url(#none)"/>)x", "is not applied"},
+    {"a shape for clip path", R"x(
+<rect width="5" height="5" clip-path="circle(5px)"/>)x", "is not applied"},
+    {"mask", R"x(<mask id="m"><rect width="3" height="3" fill="white"/></mask>
+<circle r="5" mask="url(#m)"/>)x", R"w(mask "url(#m)" is not applied: <circle> is drawn unmasked)w"},
+};
+
+TEST(Clip, TheRootsClipPathIsWarnedAbout) {
+  const auto r = ImportSvgText(Svg(R"x(<clipPath id="c"><rect width="1" height="1"/></clipPath>
+      <rect width="5" height="5"/>)x", R"w(viewBox="0 0 10 10" clip-path="url(#c)")w"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "<svg> is drawn unclipped"));
+  EXPECT_NE(r.path_data.find("L 5 5"), std::string::npos);
+}
+
+TEST(Clip, WhatIsNotAppliedIsWarnedAtTheElement) {
+  for (const ClipWarning& c : kClipWarnings) {
+    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    bool found = false;
+    for (const Diagnostic& w : r.warnings) {
+      if (w.message.find(c.warning) != std::string::npos) {
+        found = true;
+        EXPECT_EQ(w.line, 2) << c.name;
+      }
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+  // A clip path of one rectangle is applied: no word about it.
+  const auto r = ImportSvgText(Svg(R"x(<clipPath id="c"><title>t</title><rect width="3"
+      height="3"/></clipPath><rect width="5" height="5" clip-path="url(#c)"/>)x"), "t.svg");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings[0].message;
+}
+
+// Cutting makes pieces; they count towards the limit of segments in all.
+TEST(Clip, CutPiecesCountTowardsTheSegmentLimit) {
+  std::string zigzag = "M-5 0";
+  for (int i = 0; i < 40; ++i) zigzag += (i % 2 ? " L-5 " : " L15 ") + std::to_string(i);
+  DocumentLimits limits;
+  limits.max_segments = 60;
+  const auto xml = ReadXml(Svg(R"(<svg width="10" height="100"><path d=")" + zigzag +
+                               R"("/></svg>)"));
+  ASSERT_TRUE(xml.root);
+  const Document doc = InterpretSvg(*xml.root, limits);
+  EXPECT_TRUE(doc.failed);
+  EXPECT_NE(doc.error.message.find("segments in all"), std::string::npos);
+  limits.max_segments = 200;
+  EXPECT_FALSE(InterpretSvg(*xml.root, limits).failed);
+}
+
+// Viewports nested as deep as a file may nest them, each cutting a long zigzag once more: the
+// work grows with the segments times the depth, no faster.
+TEST(Clip, DeeplyNestedViewportsCutInBoundedTime) {
+  std::string zigzag = "M-5 0";
+  for (int i = 1; i < 20000; ++i) {
+    zigzag += (i % 2 ? " L105 " : " L-5 ") + std::to_string(i * 0.004);
+  }
+  std::string body;
+  for (int i = 0; i < 240; ++i) {
+    body += R"(<svg x=".1" width=")" + std::to_string(99.8 - 0.2 * i) + R"(">)";
+  }
+  body += R"(<path d=")" + zigzag + R"("/>)";
+  for (int i = 0; i < 240; ++i) body += "</svg>";
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = ImportSvgText(Svg(body), "t.svg");
+  EXPECT_TRUE(r.ok) << r.error.message;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 struct UseFault {

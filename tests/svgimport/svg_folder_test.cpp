@@ -221,7 +221,10 @@ TEST_F(SvgFolderTest, TemporariesLeftByAKilledImportAreRemoved) {
 // What the import writes, the batch converts without a report: every hand-made fixture.
 TEST_F(SvgFolderTest, TheBatchConvertsEveryImportedFixture) {
   std::size_t count = 0;
-  for (const auto& entry : fs::directory_iterator(std::string(PATHINC_TEST_DATA) + "/svg")) {
+  // The fixtures of the folders below too (their names differ from all others).
+  for (const auto& entry :
+       fs::recursive_directory_iterator(std::string(PATHINC_TEST_DATA) + "/svg")) {
+    if (!entry.is_regular_file()) continue;
     fs::copy_file(entry.path(), fs::path("input") / entry.path().filename());
     ++count;
   }
