@@ -331,9 +331,7 @@ class Interpreter {
     if (!own.hidden && !doc_.failed && (own.clip_path || own.mask)) {
       ClipByProperty(root, own, map, viewport, 0, false);
     }
-    // The root's own viewport is not clipped, though a browser shows the image cut to it: the
-    // frame keeps the figure's box, and icons whose arcs bulge past their viewBox by a few
-    // thousandths keep their geometry as drawn.
+    if (!doc_.failed) ClipToFrame(root);
   }
 
  private:
@@ -399,6 +397,36 @@ class Interpreter {
     for (const auto& child : e.children) ReportNotGeometry(*child, depth + 1);
   }
 
+  // A browser shows a standalone image cut to its box: content that reaches past the frame
+  // is cut to it, as a nested viewport cuts its own. Only what shows is cut for: a file whose
+  // drawing stays within the frame but for less than 1/256 of its larger side (half a pixel
+  // at 128 pixels; the arcs of many icons bulge past their viewBox by a few hundredths of a
+  // unit) is left as drawn, bytes and all.
+  // A viewBox whose aspect the root's width and height do not share shows more than the frame
+  // (preserveAspectRatio): nothing is cut there; nor where the root's `overflow` is `visible`
+  // or `auto`, as an inline <svg> of a page shows what lies past its box.
+  void ClipToFrame(const XmlElement& root) {
+    const Frame& frame = doc_.frame;
+    if (!frame.present || !frame_is_viewport_ || doc_.painted.empty() ||
+        StyleOf(root).overflow_visible) {
+      return;
+    }
+    std::vector<const Outline*> outlines;
+    for (const PaintedElement& p : doc_.painted) {
+      outlines.push_back(&p.outline);
+      outlines.push_back(&p.stroke);
+    }
+    const Bounds drawn = BoundsBefore(Affine{}, outlines);
+    const double margin = std::max(frame.width, frame.height) / 256;
+    if (drawn.empty() ||
+        (drawn.x0 >= frame.x - margin && drawn.y0 >= frame.y - margin &&
+         drawn.x1 <= frame.x + frame.width + margin &&
+         drawn.y1 <= frame.y + frame.height + margin)) {
+      return;
+    }
+    ClipPainted(root, 0, RectangleWindow(Affine{}, frame.x, frame.y, frame.width, frame.height));
+  }
+
   void ReadFrame(const XmlElement& root, Viewport& viewport) {
     Frame& frame = doc_.frame;
     if (const std::string* vb = root.Attribute("viewBox")) {
@@ -407,6 +435,7 @@ class Interpreter {
       if (ReadNumberList(*vb, v) && v.size() == 4 && v[2] > 0 && v[3] > 0) {
         frame = {true, v[0], v[1], v[2], v[3], Excerpt(Trim(*vb), "viewBox ")};
         viewport = {v[2], v[3]};
+        frame_is_viewport_ = ViewBoxFillsViewport(root, v[2] / v[3]);
         return;
       }
       WarnViewBox(root, *vb);
@@ -420,10 +449,27 @@ class Interpreter {
         ReadLength(*hs, 0, h) && w > 0 && h > 0) {
       frame = {true, 0, 0, w, h, Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
       viewport = {w, h};
+      frame_is_viewport_ = true;
       return;
     }
     Warn(root, "frame",
          [] { return "no viewBox and no width and height: imported without a frame"; });
+  }
+
+  // Whether the root's viewport shows its viewBox and nothing beside it: no width and height
+  // in units of their own, the same aspect, or preserveAspectRatio none.
+  bool ViewBoxFillsViewport(const XmlElement& root, double aspect) {
+    const std::string* ws = root.Attribute("width");
+    const std::string* hs = root.Attribute("height");
+    double w = 0, h = 0;
+    if (!ws || !hs || Trim(*ws).find('%') != std::string_view::npos ||
+        Trim(*hs).find('%') != std::string_view::npos || !ReadLength(*ws, 0, w) ||
+        !ReadLength(*hs, 0, h) || !(w > 0 && h > 0)) {
+      return true;
+    }
+    if (std::abs(w / h - aspect) <= 1e-9 * aspect) return true;
+    const std::string* par = root.Attribute("preserveAspectRatio");
+    return par && Lower(Trim(*par)).starts_with("none");
   }
 
   void WarnViewBox(const XmlElement& e, const std::string& vb) {
@@ -991,6 +1037,7 @@ class Interpreter {
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;
   std::size_t parsed_ = 0;  // bytes of attribute text read
+  bool frame_is_viewport_ = false;  // the root shows its frame and nothing beside it
   // What each element's attributes gave when first read (keyed by the element).
   using ElementAttribute = std::pair<const XmlElement*, std::string_view>;
   std::set<ElementAttribute> warned_;

@@ -50,7 +50,8 @@ std::string FanOut(const std::string& target, int levels) {
     body += "<g id=\"l" + std::to_string(i) + "\"><use href=\"" + below + "\"/><use href=\"" +
             below + "\"/></g>";
   }
-  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)" + body +
+  // Uncut at the frame, so that all of the drawing reaches the checks after the interpretation.
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" overflow="visible">)" + body +
          "</defs><use href=\"#l" + std::to_string(levels) + "\"/></svg>";
 }
 

@@ -13,6 +13,7 @@ namespace {
 using testing::HasWarning;
 using testing::Svg;
 using testing::Tight;
+using testing::CentreLines;
 
 struct ShapeCase {
   const char* name;
@@ -236,6 +237,39 @@ TEST(Clip, WhatIsNotAppliedIsWarnedAtTheElement) {
       height="3"/></clipPath><rect width="5" height="5" clip-path="url(#c)"/>)x"), "t.svg");
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.warnings.empty()) << r.warnings[0].message;
+}
+
+// The outermost <svg> cuts what reaches past its frame, as a browser shows the image; a bulge
+// of less than 1/256 of the frame's larger side is left as drawn.
+struct RootCut {
+  const char* name;
+  const char* root;
+  const char* body;
+  const char* tight;
+};
+
+const RootCut kRootCuts[] = {
+    {"past the frame: cut", R"(viewBox="0 0 10 10")", R"(<rect x="5" width="10" height="5"/>)",
+     "F1 M 10 5 L 5 5 L 5 0 L 10 0 L 10 5 Z"},
+    {"a bulge of 1/256: left as drawn", R"(viewBox="0 0 256 256")",
+     R"(<rect x="5" width="252" height="5"/>)", "F1 M 5 0 L 257 0 L 257 5 L 5 5 Z"},
+    {"overflow visible: uncut", R"(viewBox="0 0 10 10" overflow="visible")",
+     R"(<rect x="5" width="10" height="5"/>)", "F1 M 5 0 L 15 0 L 15 5 L 5 5 Z"},
+    {"width and height wider than the viewBox: more shows, uncut",
+     R"(viewBox="0 0 10 10" width="40" height="20")", R"(<rect x="5" width="10" height="5"/>)",
+     "F1 M 5 0 L 15 0 L 15 5 L 5 5 Z"},
+    {"the same aspect: cut", R"(viewBox="0 0 10 10" width="20" height="20")",
+     R"(<rect x="5" width="10" height="5"/>)", "F1 M 10 5 L 5 5 L 5 0 L 10 0 L 10 5 Z"},
+};
+
+TEST(Clip, TheRootCutsWhatReachesPastItsFrame) {
+  for (const RootCut& c : kRootCuts) {
+    ImportOptions options = CentreLines();
+    options.tight = true;
+    const auto r = ImportSvgText(Svg(c.body, c.root), "t.svg", options);
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(r.path_data, c.tight) << c.name;
+  }
 }
 
 // Cutting makes pieces; they count towards the limit of segments in all.

@@ -18,6 +18,7 @@ using testing::HasWarning;
 using testing::CentreLines;
 using testing::Svg;
 using testing::Tight;
+using testing::kUncut;
 
 TEST(FloatText, ShortestRoundTripOfAFloat) {
   const std::pair<double, const char*> cases[] = {
@@ -150,7 +151,7 @@ const RuleCase kRules[] = {
 
 TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
   for (const RuleCase& c : kRules) {
-    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    const auto r = ImportSvgText(Svg(c.body, kUncut), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
     EXPECT_EQ(HasWarning(r, "even-odd"), c.differs) << c.name;
   }
@@ -371,7 +372,7 @@ TEST(Refused, OversizedPathData) {
 }
 
 TEST(Refused, CoordinatesNoFloatHolds) {
-  const auto r = ImportSvgText(Svg(R"x(<rect width="1e39" height="1"/>)x"), "t.svg");
+  const auto r = ImportSvgText(Svg(R"x(<rect width="1e39" height="1"/>)x", kUncut), "t.svg");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.message.find("32-bit"), std::string::npos) << r.error.message;
 }

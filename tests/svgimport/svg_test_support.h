@@ -22,11 +22,15 @@ inline ImportOptions CentreLines() {
   return options;
 }
 
-// The path data of `body` imported without the frame, strokes as their centre lines.
+// The root of a document whose drawing may reach past its frame, uncut.
+inline constexpr std::string_view kUncut = R"(viewBox="0 0 100 100" overflow="visible")";
+
+// The path data of `body` imported without the frame, strokes as their centre lines, nothing
+// cut at the frame.
 inline std::string Tight(std::string_view body) {
   ImportOptions options = CentreLines();
   options.tight = true;
-  return ImportSvgText(Svg(body), "t.svg", options).path_data;
+  return ImportSvgText(Svg(body, kUncut), "t.svg", options).path_data;
 }
 
 inline bool HasWarning(const SvgImport& r, std::string_view part) {
