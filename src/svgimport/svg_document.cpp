@@ -14,6 +14,8 @@
 #include "runtime/quoted.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
+#include "svgimport/style_sheet.h"
+#include "svgimport/text_scan.h"
 #include "svgimport/transform_list.h"
 
 namespace pathinc::svgimport {
@@ -22,22 +24,6 @@ const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
 const char kXlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 // The inherited painting state.
 struct Style {
@@ -136,11 +122,16 @@ bool ReadLength(std::string_view text, double reference, double& out) {
 }
 
 // The properties of one element: the style attribute's declarations over the presentation
-// attributes.
+// attributes, or, when a style sheet's rule matched the element, what the cascade left of the
+// sheets and the style attribute together over them.
 class Properties {
  public:
-  explicit Properties(const XmlElement& e) : element_(e) {
-    if (const std::string* style = e.Attribute("style")) ParseStyle(*style);
+  Properties(const XmlElement& e, const Declared* cascaded) : element_(e) {
+    if (cascaded) {
+      declared_ = *cascaded;
+    } else if (const std::string* style = e.Attribute("style")) {
+      ParseStyle(*style);
+    }
   }
 
   // The value, or nullptr when the element does not set it.
@@ -204,9 +195,9 @@ struct OwnStyle {
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
-OwnStyle ReadOwnStyle(const XmlElement& e) {
+OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
   OwnStyle own;
-  const Properties p(e);
+  const Properties p(e, cascaded);
   if (const std::string* style = e.Attribute("style")) own.bytes_read += style->size();
   const auto get = [&](std::string_view name) {
     const std::string* v = p.Get(name);
@@ -264,7 +255,6 @@ const char* NotGeometryNote(std::string_view name) {
   if (name == "filter") return "filters are not applied";
   if (name == "marker") return "markers are not drawn";
   if (name == "pattern") return "patterns are not drawn (a pattern fill counts as painted)";
-  if (name == "style") return "style sheets are not applied (their selectors are ignored)";
   if (name == "foreignObject") return "foreign objects are not imported";
   if (name == "animate" || name == "animateTransform" || name == "animateMotion" ||
       name == "animateColor" || name == "set") {
@@ -277,7 +267,7 @@ bool IsQuietElement(std::string_view name) {
   return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
          name == "radialGradient" || name == "stop" || name == "defs" || name == "g" ||
          name == "svg" || name == "symbol" || name == "use" || name == "a" ||
-         name == "switch" || IsGeometryShape(name);
+         name == "switch" || name == "style" || IsGeometryShape(name);
 }
 
 class Interpreter {
@@ -286,6 +276,8 @@ class Interpreter {
 
   void Run(const XmlElement& root) {
     IndexIds(root, 0);
+    ApplyStyleSheets(root);
+    if (doc_.failed) return;
     ReportNotGeometry(root, 0);
     if (!IsSvg(root) || root.name != "svg") {
       Fail(root, "the root element is " + Tag(root.name) + ", not <svg>");
@@ -307,8 +299,12 @@ class Interpreter {
   template <typename Message>
   void Warn(const XmlElement& e, std::string_view cause, Message&& message) {
     if (!warned_.emplace(&e, cause).second) return;
+    Keep({e.line, e.column, message()});
+  }
+
+  void Keep(Diagnostic diagnostic) {
     std::vector<Diagnostic>& kept = doc_.warnings;
-    kept.push_back({e.line, e.column, message()});
+    kept.push_back(std::move(diagnostic));
     // Only the first ones by place are ever shown: past twice the number kept, the others are
     // only counted.
     const std::size_t most = std::max<std::size_t>(limits_.max_warnings_kept, 1);
@@ -334,6 +330,19 @@ class Interpreter {
       Fail(e, "more than " + GroupedCount(limits_.max_parsed_bytes) +
                   " bytes of attribute text read (after expanding <use>)");
     }
+  }
+
+  // The cascade of the file's style sheets, resolved before any element is read.
+  void ApplyStyleSheets(const XmlElement& root) {
+    sheets_ = ResolveStyles(root, limits_.max_selector_steps);
+    Read(root, sheets_.sheet_bytes);
+    if (sheets_.failed) {
+      Fail(root, sheets_.error.message);
+      doc_.error.line = sheets_.error.line;
+      doc_.error.column = sheets_.error.column;
+      return;
+    }
+    for (const CssNote& note : sheets_.notes) Keep({note.line, note.column, note.message});
   }
 
   void IndexIds(const XmlElement& e, std::int32_t depth) {
@@ -440,7 +449,9 @@ class Interpreter {
   const OwnStyle& StyleOf(const XmlElement& e) {
     auto [at, first] = styles_.try_emplace(&e);
     if (first) {
-      at->second = ReadOwnStyle(e);
+      const auto cascaded = sheets_.declared.find(&e);
+      at->second =
+          ReadOwnStyle(e, cascaded == sheets_.declared.end() ? nullptr : &cascaded->second);
       Read(e, at->second.bytes_read);
     }
     return at->second;
@@ -778,6 +789,7 @@ class Interpreter {
   Document& doc_;
   std::unordered_map<std::string, const XmlElement*> ids_;
   std::unordered_map<const XmlElement*, const XmlElement*> parents_;
+  ResolvedStyles sheets_;
   std::vector<const XmlElement*> use_stack_;
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;

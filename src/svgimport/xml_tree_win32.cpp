@@ -185,6 +185,7 @@ XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
   std::unique_ptr<XmlElement> root;
   std::vector<XmlElement*> open;
   std::size_t elements = 0;
+  std::size_t style_text = 0;  // bytes of <style> text kept
   std::string stop;  // our own reason for stopping
   const auto position = [&reader](std::int32_t& line, std::int32_t& column) {
     UINT value = 0;
@@ -197,6 +198,21 @@ XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
   while ((status = reader->Read(&type)) == S_OK) {
     if (type == XmlNodeType_EndElement) {
       if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if ((type == XmlNodeType_Text || type == XmlNodeType_CDATA ||
+         type == XmlNodeType_Whitespace) &&
+        !open.empty() && KeepsText(*open.back())) {
+      const wchar_t* value = nullptr;
+      UINT length = 0;
+      if (FAILED(reader->GetValue(&value, &length))) continue;
+      std::int32_t line = 0, column = 0;
+      position(line, column);
+      if (!KeepText(*open.back(), Utf8(value, length), line, column, style_text, limits)) {
+        stop = "style sheets longer than " + std::to_string(limits.max_style_text_bytes) +
+               " bytes in all";
+        break;
+      }
       continue;
     }
     if (type != XmlNodeType_Element) continue;

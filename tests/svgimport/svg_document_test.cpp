@@ -196,18 +196,18 @@ TEST(Use, ExponentialExpansionIsRefusedQuickly) {
 TEST(NotGeometry, EachElementIsWarnedWithItsPlace) {
   const auto r = ImportSvgText(Svg(R"x(
 <text>Hi</text>
-  <image/><clipPath/><mask/><filter/><marker/><pattern/><style/><foreignObject/><animate/><set/>
+  <image/><clipPath/><mask/><filter/><marker/><pattern/><foreignObject/><animate/><set/>
 <rect width="1" height="1"/>)x"),
                                "t.svg");
   ASSERT_TRUE(r.ok);
-  ASSERT_EQ(r.warnings.size(), 11u);
+  ASSERT_EQ(r.warnings.size(), 10u);
   EXPECT_EQ(r.warnings[0].line, 2);
   EXPECT_EQ(r.warnings[0].column, 1);
   EXPECT_NE(r.warnings[0].message.find("<text>"), std::string::npos);
   EXPECT_EQ(r.warnings[1].line, 3);
   EXPECT_EQ(r.warnings[1].column, 3);
   for (const char* name : {"<image>", "<clipPath>", "<mask>", "<filter>", "<marker>",
-                           "<pattern>", "<style>", "<foreignObject>", "<animate>", "<set>"}) {
+                           "<pattern>", "<foreignObject>", "<animate>", "<set>"}) {
     EXPECT_TRUE(HasWarning(r, name)) << name;
   }
 }
