@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/quoted.h"
+#include "svgimport/css_length.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
 #include "svgimport/style_sheet.h"
@@ -34,6 +35,7 @@ struct Style {
   bool visible = true;
   bool fill_opacity_zero = false;
   bool stroke_opacity_zero = false;
+  double font_size = 16.0;  // computed, in px
 };
 
 // The viewport that percentages refer to.
@@ -60,65 +62,6 @@ std::string Excerpt(std::string_view text, std::string_view before = "",
 // An element's name as its tag in a message: "<path>".
 std::string Tag(std::string_view name) {
   return Excerpt(name, "<", ">");
-}
-
-// A length as read from its text, before the reference of a percentage is known.
-struct LengthText {
-  bool ok = false;
-  double number = 0.0;
-  bool percent = false;
-  double factor = 1.0;  // of the unit, when not a percentage
-};
-
-// A length: a number with an optional unit.
-LengthText ParseLength(std::string_view text) {
-  LengthText length;
-  text = Trim(text);
-  std::size_t unit = text.size();
-  while (unit > 0 && ((text[unit - 1] >= 'a' && text[unit - 1] <= 'z') ||
-                      (text[unit - 1] >= 'A' && text[unit - 1] <= 'Z') || text[unit - 1] == '%')) {
-    --unit;
-  }
-  std::vector<double> number;
-  if (!ReadNumberList(text.substr(0, unit), number) || number.size() != 1) return length;
-  const std::string suffix = Lower(text.substr(unit));
-  double factor = 1.0;
-  if (suffix.empty() || suffix == "px") {
-    factor = 1.0;
-  } else if (suffix == "%") {
-    length.percent = true;
-  } else if (suffix == "pt") {
-    factor = 96.0 / 72.0;
-  } else if (suffix == "pc") {
-    factor = 16.0;
-  } else if (suffix == "mm") {
-    factor = 96.0 / 25.4;
-  } else if (suffix == "cm") {
-    factor = 96.0 / 2.54;
-  } else if (suffix == "in") {
-    factor = 96.0;
-  } else if (suffix == "em") {
-    factor = 16.0;
-  } else if (suffix == "ex") {
-    factor = 8.0;
-  } else {
-    return length;
-  }
-  length.ok = true;
-  length.number = number[0];
-  length.factor = factor;
-  return length;
-}
-
-// The length in user units; percentages of `reference`. False when it is none.
-bool ApplyLength(const LengthText& length, double reference, double& out) {
-  if (!length.ok) return false;
-  out = length.number * (length.percent ? reference / 100.0 : length.factor);
-  return std::isfinite(out);
-}
-
-bool ReadLength(std::string_view text, double reference, double& out) {
-  return ApplyLength(ParseLength(text), reference, out);
 }
 
 // The properties of one element: the style attribute's declarations over the presentation
@@ -171,6 +114,23 @@ bool Painted(std::string_view paint) {
   return value != "none" && value != "transparent";
 }
 
+bool IsReference(std::string_view paint) { return Lower(Trim(paint)).rfind("url(", 0) == 0; }
+
+// A url(...) paint: the id it refers to ("" when it is not within the file) and what follows
+// it. "url(#g) red" -> {"g", "red"}; "url('#g')" -> {"g", ""}.
+std::pair<std::string, std::string_view> SplitReference(std::string_view paint) {
+  paint = Trim(paint);
+  const std::size_t close = paint.find(')');
+  if (close == std::string_view::npos) return {};
+  std::string_view inside = Trim(paint.substr(4, close - 4));
+  if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') &&
+      inside.back() == inside.front()) {
+    inside = Trim(inside.substr(1, inside.size() - 2));
+  }
+  const std::string id = !inside.empty() && inside[0] == '#' ? std::string(inside.substr(1)) : "";
+  return {id, Trim(paint.substr(close + 1))};
+}
+
 bool IsZero(const std::string* value) {
   if (value == nullptr) return false;
   std::vector<double> n;
@@ -191,7 +151,10 @@ bool IsInherit(const std::string* value) { return value && Trim(*value) == "inhe
 struct OwnStyle {
   bool hidden = false;  // display none or opacity 0: nothing of it is drawn
   std::optional<bool> fill, stroke, nonzero, visible, fill_opacity_zero, stroke_opacity_zero;
-  std::optional<double> stroke_width;
+  std::optional<LengthText> stroke_width;
+  std::optional<std::string> font_size;
+  // A paint given as url(...), which the interpreter resolves against the file's ids.
+  std::string fill_reference, stroke_reference;
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
@@ -206,16 +169,23 @@ OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
   };
   const std::string* display = get("display");
   own.hidden = (display && Trim(*display) == "none") || IsZero(get("opacity"));
-  if (const std::string* v = get("fill"); v && !IsInherit(v)) own.fill = Painted(*v);
-  if (const std::string* v = get("stroke"); v && !IsInherit(v)) own.stroke = Painted(*v);
+  if (const std::string* v = get("fill"); v && !IsInherit(v)) {
+    own.fill = Painted(*v);
+    if (IsReference(*v)) own.fill_reference = *v;
+  }
+  if (const std::string* v = get("stroke"); v && !IsInherit(v)) {
+    own.stroke = Painted(*v);
+    if (IsReference(*v)) own.stroke_reference = *v;
+  }
   if (const std::string* v = get("fill-rule"); v && !IsInherit(v)) {
     own.nonzero = Trim(*v) != "evenodd";
   }
   // The number is inherited; it is measured in the user units of the element that draws.
   if (const std::string* v = get("stroke-width"); v && !IsInherit(v)) {
-    double width = 0.0;
-    if (ReadLength(*v, 100.0 * std::sqrt(2.0), width)) own.stroke_width = width;
+    const LengthText width = ParseLength(*v);
+    if (width.ok) own.stroke_width = width;
   }
+  if (const std::string* v = get("font-size"); v && !IsInherit(v)) own.font_size = *v;
   if (const std::string* v = get("visibility"); v && !IsInherit(v)) {
     const std::string_view value = Trim(*v);
     own.visible = value != "hidden" && value != "collapse";
@@ -229,12 +199,20 @@ OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
   return own;
 }
 
-Style Cascade(const Style& parent, const OwnStyle& own) {
+// The element's style from its parent's; `root` gives the root's font size and viewport.
+Style Cascade(const Style& parent, const OwnStyle& own, const LengthContext& root) {
   Style s = parent;
+  LengthContext units = root;
+  units.font_size = parent.font_size;
+  if (own.font_size) ApplyFontSize(*own.font_size, units, s.font_size);
+  units.font_size = s.font_size;
+  double width = 0.0;
+  if (own.stroke_width && ApplyLength(*own.stroke_width, 100.0 * std::sqrt(2.0), units, width)) {
+    s.stroke_width = width;
+  }
   s.fill = own.fill.value_or(s.fill);
   s.stroke = own.stroke.value_or(s.stroke);
   s.nonzero = own.nonzero.value_or(s.nonzero);
-  s.stroke_width = own.stroke_width.value_or(s.stroke_width);
   s.visible = own.visible.value_or(s.visible);
   s.fill_opacity_zero = own.fill_opacity_zero.value_or(s.fill_opacity_zero);
   s.stroke_opacity_zero = own.stroke_opacity_zero.value_or(s.stroke_opacity_zero);
@@ -254,7 +232,6 @@ const char* NotGeometryNote(std::string_view name) {
   if (name == "mask") return "masks are not applied";
   if (name == "filter") return "filters are not applied";
   if (name == "marker") return "markers are not drawn";
-  if (name == "pattern") return "patterns are not drawn (a pattern fill counts as painted)";
   if (name == "foreignObject") return "foreign objects are not imported";
   if (name == "animate" || name == "animateTransform" || name == "animateMotion" ||
       name == "animateColor" || name == "set") {
@@ -265,7 +242,7 @@ const char* NotGeometryNote(std::string_view name) {
 
 bool IsQuietElement(std::string_view name) {
   return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
-         name == "radialGradient" || name == "stop" || name == "defs" || name == "g" ||
+         name == "radialGradient" || name == "pattern" || name == "stop" || name == "defs" || name == "g" ||
          name == "svg" || name == "symbol" || name == "use" || name == "a" ||
          name == "switch" || name == "style" || IsGeometryShape(name);
 }
@@ -283,8 +260,11 @@ class Interpreter {
       Fail(root, "the root element is " + Tag(root.name) + ", not <svg>");
       return;
     }
+    root_units_.root_font_size = Cascade(Style{}, StyleOf(root), root_units_).font_size;
+    root_units_.font_size = root_units_.root_font_size;
     Viewport viewport;
     ReadFrame(root, viewport);
+    SetRootViewport(root, viewport);
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
@@ -386,14 +366,36 @@ class Interpreter {
     const std::string* hs = root.Attribute("height");
     if (ws && hs) Read(root, ws->size() + hs->size());
     if (ws && hs && Trim(*ws).find('%') == std::string_view::npos &&
-        Trim(*hs).find('%') == std::string_view::npos && ReadLength(*ws, 0, w) &&
-        ReadLength(*hs, 0, h) && w > 0 && h > 0) {
+        Trim(*hs).find('%') == std::string_view::npos &&
+        ApplyLength(ParseLength(*ws), 0, root_units_, w) &&
+        ApplyLength(ParseLength(*hs), 0, root_units_, h) && w > 0 && h > 0) {
       frame = {true, 0, 0, w, h, Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
       viewport = {w, h};
       return;
     }
     Warn(root, "frame",
          [] { return "no viewBox and no width and height: imported without a frame"; });
+  }
+
+  // What vw, vh, vmin and vmax refer to: the size the root is shown at, its width and height
+  // when it gives them in absolute units, else the size of its viewBox (an icon shown at its
+  // own size).
+  void SetRootViewport(const XmlElement& root, const Viewport& viewport) {
+    root_units_.viewport_width = viewport.width;
+    root_units_.viewport_height = viewport.height;
+    for (const bool horizontal : {true, false}) {
+      const std::string* text = root.Attribute(horizontal ? "width" : "height");
+      if (text == nullptr) continue;
+      const LengthText length = ParseLength(*text);
+      double px = 0.0;
+      if (length.unit != LengthUnit::kAbsolute && length.unit != LengthUnit::kEm &&
+          length.unit != LengthUnit::kRem) {
+        continue;
+      }
+      if (ApplyLength(length, 0, root_units_, px) && px > 0) {
+        (horizontal ? root_units_.viewport_width : root_units_.viewport_height) = px;
+      }
+    }
   }
 
   void WarnViewBox(const XmlElement& e, const std::string& vb) {
@@ -434,7 +436,7 @@ class Interpreter {
       at->second = ParseLength(*text);
     }
     double value = 0.0;
-    if (ApplyLength(at->second, reference, value)) return value;
+    if (ApplyLength(at->second, reference, units_, value)) return value;
     Warn(e, name, [&] {
       return "attribute " + std::string(name) + "=" + Quoted(*text, '"') +
              " is no length: " + std::to_string(fallback) + " taken";
@@ -446,12 +448,42 @@ class Interpreter {
     return std::sqrt((v.width * v.width + v.height * v.height) / 2.0);
   }
 
+  // A url(...) paint: a gradient or pattern paints (as one colour: a silhouette, noted); a
+  // reference to anything else paints what follows it (a colour, or nothing), as browsers do.
+  void ResolvePaint(const XmlElement& e, const std::string& paint, std::optional<bool>& painted,
+                    std::string_view property) {
+    if (paint.empty()) return;
+    const auto [id, fallback] = SplitReference(paint);
+    const auto found = id.empty() ? ids_.end() : ids_.find(id);
+    const XmlElement* server = found == ids_.end() ? nullptr : found->second;
+    if (server && IsSvg(*server) &&
+        (server->name == "linearGradient" || server->name == "radialGradient" ||
+         server->name == "pattern")) {
+      painted = true;
+      Warn(e, property == "fill" ? "fill server" : "stroke server", [&] {
+        return std::string(property) + " " + Quoted(paint, '"') + " is a " +
+               (server->name == "pattern" ? "pattern" : "gradient") +
+               ": imported as painted (the figure is one colour)";
+      });
+      return;
+    }
+    painted = !fallback.empty() && Painted(fallback);
+  }
+
+  // The units of the lengths read next: those of the element drawn with `style`.
+  void UseUnitsOf(const Style& style) {
+    units_ = root_units_;
+    units_.font_size = style.font_size;
+  }
+
   const OwnStyle& StyleOf(const XmlElement& e) {
     auto [at, first] = styles_.try_emplace(&e);
     if (first) {
       const auto cascaded = sheets_.declared.find(&e);
       at->second =
           ReadOwnStyle(e, cascaded == sheets_.declared.end() ? nullptr : &cascaded->second);
+      ResolvePaint(e, at->second.fill_reference, at->second.fill, "fill");
+      ResolvePaint(e, at->second.stroke_reference, at->second.stroke, "stroke");
       Read(e, at->second.bytes_read);
     }
     return at->second;
@@ -481,7 +513,7 @@ class Interpreter {
     const OwnStyle& own = StyleOf(e);
     if (is_root && own.hidden) return;
     const Affine inner = is_root ? WithTransform(e, map) : map;
-    const Style s = is_root ? Cascade(style, own) : style;
+    const Style s = is_root ? Cascade(style, own, root_units_) : style;
     for (const auto& child : e.children) {
       if (doc_.failed) return;
       Visit(*child, inner, s, viewport, use_depth);
@@ -502,7 +534,7 @@ class Interpreter {
     const OwnStyle& own = StyleOf(e);
     if (own.hidden) return;
     const Affine map = WithTransform(e, parent_map);
-    const Style style = Cascade(parent_style, own);
+    const Style style = Cascade(parent_style, own, root_units_);
     if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
         if (doc_.failed) return;
@@ -528,8 +560,10 @@ class Interpreter {
   void VisitViewport(const XmlElement& e, const XmlElement& sizes, const Affine& map,
                      const Style& style, const Viewport& viewport, std::int32_t use_depth,
                      const XmlElement* use) {
-    double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
-    if (use) x = y = 0;  // the use element's x and y are already in `map`
+    UseUnitsOf(style);
+    // With `use`, the use element's x and y are already in `map`: the <svg>'s or <symbol>'s
+    // own come after them, as Chromium places both.
+    const double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
     const XmlElement& sized = (use && (use->Attribute("width") || use->Attribute("height")))
                                   ? *use
                                   : sizes;
@@ -613,6 +647,7 @@ class Interpreter {
            [&] { return "<use> of " + href() + " refers to its own ancestor: nothing drawn"; });
       return;
     }
+    UseUnitsOf(style);
     const Affine placed = map.After(Affine::Translate(Length(e, "x", viewport.width),
                                                       Length(e, "y", viewport.height)));
     use_stack_.push_back(&target);
@@ -620,7 +655,7 @@ class Interpreter {
       const OwnStyle& own = StyleOf(target);
       if (!own.hidden) {
         const Affine viewport_map = WithTransform(target, placed);
-        const Style s = Cascade(style, own);
+        const Style s = Cascade(style, own, root_units_);
         VisitViewport(target, target, viewport_map, s, viewport, use_depth + 1, &e);
       }
     } else {
@@ -696,6 +731,7 @@ class Interpreter {
                   " painted elements (after expanding <use>)");
       return;
     }
+    UseUnitsOf(style);
     PaintedElement out;
     OutlineBuilder b(map, out.outline);
     const std::string& n = e.name;
@@ -714,10 +750,10 @@ class Interpreter {
       } else {
         const std::string* rxs = e.Attribute("rx");
         const std::string* rys = e.Attribute("ry");
-        const bool rx_auto = !rxs || Trim(*rxs) == "auto";
-        const bool ry_auto = !rys || Trim(*rys) == "auto";
-        rx = rx_auto ? 0 : Length(e, "rx", vw);
-        ry = ry_auto ? 0 : Length(e, "ry", vh);
+        // A negative radius is auto too (SVG 2).
+        rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
+        ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
+        const bool rx_auto = rx < 0, ry_auto = ry < 0;
         if (rx_auto && !ry_auto) rx = ry;
         if (ry_auto && !rx_auto) ry = rx;
       }
@@ -757,10 +793,10 @@ class Interpreter {
     if (w <= 0 || h <= 0) return;
     const std::string* rxs = e.Attribute("rx");
     const std::string* rys = e.Attribute("ry");
-    const bool rx_auto = !rxs || Trim(*rxs) == "auto";
-    const bool ry_auto = !rys || Trim(*rys) == "auto";
-    double rx = rx_auto ? 0 : std::max(0.0, Length(e, "rx", vw));
-    double ry = ry_auto ? 0 : std::max(0.0, Length(e, "ry", vh));
+    // A negative radius is auto too (SVG 2).
+    double rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
+    double ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
+    const bool rx_auto = rx < 0, ry_auto = ry < 0;
     if (rx_auto && !ry_auto) rx = ry;
     if (ry_auto && !rx_auto) ry = rx;
     rx = std::min(rx, w / 2);
@@ -790,6 +826,8 @@ class Interpreter {
   std::unordered_map<std::string, const XmlElement*> ids_;
   std::unordered_map<const XmlElement*, const XmlElement*> parents_;
   ResolvedStyles sheets_;
+  LengthContext root_units_;  // the root's font size and viewport
+  LengthContext units_;       // of the element whose lengths are read
   std::vector<const XmlElement*> use_stack_;
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;

@@ -32,6 +32,16 @@ const ShapeCase kShapes[] = {
     {"rect without size draws nothing", R"x(<rect width="0" height="4"/><rect width="1" height="1"/>)x",
      "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
     {"rect in percent", R"x(<rect width="10%" height="5%"/>)x", "F1 M 0 0 L 10 0 L 10 5 L 0 5 Z"},
+    {"rect negative rx is auto", R"x(<rect width="10" height="6" rx="-20" ry="2"/>)x",
+     "F1 M 2 0 L 8 0 A 2 0 0 0 10 2 L 10 4 A 2 0 0 0 8 6 L 2 6 A 2 0 0 0 0 4 L 0 2 A 2 0 0 0 2 0 Z"},
+    {"rect lengths from the inherited font size", R"x(<g font-size="20"><rect width="0.5em" height="1ex"/></g>)x",
+     "F1 M 0 0 L 10 0 L 10 9.1796875 L 0 9.1796875 Z"},
+    {"rect lengths in rem and vw", R"x(<g font-size="50"><rect width="1rem" height="10vw"/></g>)x",
+     "F1 M 0 0 L 16 0 L 16 10 L 0 10 Z"},
+    {"use of an svg keeps its x and y", R"x(<defs><svg id="s" x="5" y="6" width="10" height="10"><rect width="1" height="1"/></svg></defs><use href="#s" x="1"/>)x",
+     "F1 M 6 6 L 7 6 L 7 7 L 6 7 Z"},
+    {"ellipse negative rx is auto", R"x(<ellipse cx="5" cy="5" rx="-1" ry="5"/>)x",
+     "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
     {"circle", R"x(<circle cx="5" cy="5" r="5"/>)x",
      "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
     {"ellipse with one radius is a circle", R"x(<ellipse cx="5" cy="5" rx="5"/>)x",
@@ -88,7 +98,12 @@ const PaintCase kPaint[] = {
     {"fill transparent", R"x(<rect width="1" height="1" fill="transparent"/>)x", 0},
     {"fill-opacity 0", R"x(<rect width="1" height="1" fill-opacity="0"/>)x", 0},
     {"stroke width 0", R"x(<rect width="1" height="1" fill="none" stroke="red" stroke-width="0"/>)x", 0},
-    {"gradient fill paints", R"x(<rect width="1" height="1" fill="url(#g)"/>)x", 1},
+    {"gradient fill paints", R"x(<linearGradient id="g"/><rect width="1" height="1" fill="url(#g)"/>)x", 1},
+    {"pattern stroke paints", R"x(<pattern id="p"/><rect width="1" height="1" fill="none" stroke="url('#p')"/>)x", 1},
+    {"fill of a missing id paints nothing", R"x(<rect width="1" height="1" fill="url(#g)"/>)x", 0},
+    {"fill of no paint server paints nothing", R"x(<rect id="g" width="1" height="1" fill="url(#g)"/>)x", 0},
+    {"fill of a missing id paints its fallback", R"x(<rect width="1" height="1" fill="url(#g) red"/>)x", 1},
+    {"fallback none paints nothing", R"x(<rect width="1" height="1" fill="url(#g) none"/>)x", 0},
     {"style overrides the attribute", R"x(<rect width="1" height="1" fill="red" style="fill:none"/>)x", 0},
     {"style !important", R"x(<rect width="1" height="1" style="fill:none !important"/>)x", 0},
     {"inherit", R"x(<g fill="none"><rect width="1" height="1" fill="inherit"/></g>)x", 0},
@@ -196,18 +211,18 @@ TEST(Use, ExponentialExpansionIsRefusedQuickly) {
 TEST(NotGeometry, EachElementIsWarnedWithItsPlace) {
   const auto r = ImportSvgText(Svg(R"x(
 <text>Hi</text>
-  <image/><clipPath/><mask/><filter/><marker/><pattern/><foreignObject/><animate/><set/>
+  <image/><clipPath/><mask/><filter/><marker/><foreignObject/><animate/><set/>
 <rect width="1" height="1"/>)x"),
                                "t.svg");
   ASSERT_TRUE(r.ok);
-  ASSERT_EQ(r.warnings.size(), 10u);
+  ASSERT_EQ(r.warnings.size(), 9u);
   EXPECT_EQ(r.warnings[0].line, 2);
   EXPECT_EQ(r.warnings[0].column, 1);
   EXPECT_NE(r.warnings[0].message.find("<text>"), std::string::npos);
   EXPECT_EQ(r.warnings[1].line, 3);
   EXPECT_EQ(r.warnings[1].column, 3);
   for (const char* name : {"<image>", "<clipPath>", "<mask>", "<filter>", "<marker>",
-                           "<pattern>", "<foreignObject>", "<animate>", "<set>"}) {
+                           "<foreignObject>", "<animate>", "<set>"}) {
     EXPECT_TRUE(HasWarning(r, name)) << name;
   }
 }
