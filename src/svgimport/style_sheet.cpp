@@ -11,6 +11,7 @@
 
 #include "runtime/quoted.h"
 #include "runtime/utf16.h"
+#include "svgimport/note_groups.h"
 #include "svgimport/text_scan.h"
 
 namespace pathinc::svgimport {
@@ -344,52 +345,16 @@ struct Rule {
   std::size_t order = 0;
 };
 
-// Notes by cause, each with the lines it was seen on.
+// The notes of the sheets, each cause once.
 class Notes {
  public:
-  void Add(std::string cause, std::pair<std::int32_t, std::int32_t> place) {
-    auto [at, first] = index_.try_emplace(cause, notes_.size());
-    if (first) notes_.push_back({std::move(cause), place, {}, 0});
-    Entry& entry = notes_[at->second];
-    if (first || place.first == entry.first.first ||
-        std::find(entry.lines.begin(), entry.lines.end(), place.first) != entry.lines.end()) {
-      return;
-    }
-    if (entry.lines.size() < kLinesShown) {
-      entry.lines.push_back(place.first);
-    } else {
-      ++entry.more;
-    }
+  void Add(const std::string& cause, std::pair<std::int32_t, std::int32_t> place) {
+    groups_.Add("style sheet: " + cause, place.first, place.second);
   }
-
-  std::vector<CssNote> Take() const {
-    std::vector<CssNote> out;
-    for (const Entry& e : notes_) {
-      std::string message = "style sheet: " + e.cause;
-      if (!e.lines.empty()) {
-        message += " (also on line";
-        message += e.lines.size() > 1 || e.more > 0 ? "s" : "";
-        for (std::size_t i = 0; i < e.lines.size(); ++i) {
-          message += (i == 0 ? " " : ", ") + std::to_string(e.lines[i]);
-        }
-        if (e.more > 0) message += " and " + std::to_string(e.more) + " more places";
-        message += ")";
-      }
-      out.push_back({e.first.first, e.first.second, std::move(message)});
-    }
-    return out;
-  }
+  std::vector<CssNote> Take() const { return groups_.Take(); }
 
  private:
-  static constexpr std::size_t kLinesShown = 8;
-  struct Entry {
-    std::string cause;
-    std::pair<std::int32_t, std::int32_t> first;  // line and column
-    std::vector<std::int32_t> lines;              // other lines
-    std::size_t more;
-  };
-  std::map<std::string, std::size_t> index_;
-  std::vector<Entry> notes_;
+  NoteGroups groups_;
 };
 
 // Properties the import reads from attributes only: a sheet that sets them is noted.

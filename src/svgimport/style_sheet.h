@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "svgimport/note_groups.h"
 #include "svgimport/xml_tree.h"
 
 namespace pathinc::svgimport {
@@ -42,11 +43,7 @@ struct CssDeclaration {
 //   "fill: red; stroke:blue !important; x"  -> {fill, red}, {stroke, blue, important}
 std::vector<CssDeclaration> ParseDeclarations(std::string_view text);
 
-struct CssNote {
-  std::int32_t line = 0;
-  std::int32_t column = 0;
-  std::string message;
-};
+using CssNote = PlacedNote;
 
 // Properties by name, each once, as the cascade left them.
 using Declared = std::vector<std::pair<std::string, std::string>>;

@@ -36,6 +36,11 @@ struct Style {
   bool fill_opacity_zero = false;
   bool stroke_opacity_zero = false;
   double font_size = 16.0;  // computed, in px
+  // What is inherited and not reproduced (null when none): the markers and the paint order.
+  const std::string* marker_start = nullptr;
+  const std::string* marker_mid = nullptr;
+  const std::string* marker_end = nullptr;
+  const std::string* paint_order = nullptr;
 };
 
 // The viewport that percentages refer to.
@@ -155,6 +160,10 @@ struct OwnStyle {
   std::optional<std::string> font_size;
   // A paint given as url(...), which the interpreter resolves against the file's ids.
   std::string fill_reference, stroke_reference;
+  // Properties that change the picture and are not applied: mask, filter and clip-path (the
+  // element's own), markers and paint-order (inherited).
+  std::vector<std::pair<std::string_view, std::string>> not_applied;
+  std::optional<std::string> marker_start, marker_mid, marker_end, paint_order;
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
@@ -186,6 +195,17 @@ OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
     if (width.ok) own.stroke_width = width;
   }
   if (const std::string* v = get("font-size"); v && !IsInherit(v)) own.font_size = *v;
+  for (const std::string_view name : {"mask", "filter", "clip-path"}) {
+    const std::string* v = get(name);
+    if (v && !IsInherit(v) && Lower(Trim(*v)) != "none") own.not_applied.emplace_back(name, *v);
+  }
+  if (const std::string* v = get("marker"); v && !IsInherit(v)) {
+    own.marker_start = own.marker_mid = own.marker_end = *v;
+  }
+  if (const std::string* v = get("marker-start"); v && !IsInherit(v)) own.marker_start = *v;
+  if (const std::string* v = get("marker-mid"); v && !IsInherit(v)) own.marker_mid = *v;
+  if (const std::string* v = get("marker-end"); v && !IsInherit(v)) own.marker_end = *v;
+  if (const std::string* v = get("paint-order"); v && !IsInherit(v)) own.paint_order = *v;
   if (const std::string* v = get("visibility"); v && !IsInherit(v)) {
     const std::string_view value = Trim(*v);
     own.visible = value != "hidden" && value != "collapse";
@@ -216,6 +236,14 @@ Style Cascade(const Style& parent, const OwnStyle& own, const LengthContext& roo
   s.visible = own.visible.value_or(s.visible);
   s.fill_opacity_zero = own.fill_opacity_zero.value_or(s.fill_opacity_zero);
   s.stroke_opacity_zero = own.stroke_opacity_zero.value_or(s.stroke_opacity_zero);
+  const auto inherit = [](const std::optional<std::string>& own_value, const std::string*& out,
+                          std::string_view unset) {
+    if (own_value) out = Lower(Trim(*own_value)) == unset ? nullptr : &*own_value;
+  };
+  inherit(own.marker_start, s.marker_start, "none");
+  inherit(own.marker_mid, s.marker_mid, "none");
+  inherit(own.marker_end, s.marker_end, "none");
+  inherit(own.paint_order, s.paint_order, "normal");
   return s;
 }
 
@@ -228,10 +256,6 @@ bool IsGeometryShape(std::string_view name) {
 const char* NotGeometryNote(std::string_view name) {
   if (name == "text") return "text is not imported";
   if (name == "image") return "images are not imported";
-  if (name == "clipPath") return "clipping paths are not applied";
-  if (name == "mask") return "masks are not applied";
-  if (name == "filter") return "filters are not applied";
-  if (name == "marker") return "markers are not drawn";
   if (name == "foreignObject") return "foreign objects are not imported";
   if (name == "animate" || name == "animateTransform" || name == "animateMotion" ||
       name == "animateColor" || name == "set") {
@@ -242,7 +266,8 @@ const char* NotGeometryNote(std::string_view name) {
 
 bool IsQuietElement(std::string_view name) {
   return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
-         name == "radialGradient" || name == "pattern" || name == "stop" || name == "defs" || name == "g" ||
+         name == "radialGradient" || name == "pattern" || name == "clipPath" ||
+         name == "mask" || name == "filter" || name == "marker" || name == "stop" || name == "defs" || name == "g" ||
          name == "svg" || name == "symbol" || name == "use" || name == "a" ||
          name == "switch" || name == "style" || IsGeometryShape(name);
 }
@@ -268,6 +293,7 @@ class Interpreter {
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
+    for (PlacedNote& note : grouped_.Take()) Keep({note.line, note.column, std::move(note.message)});
   }
 
  private:
@@ -337,12 +363,12 @@ class Interpreter {
   void ReportNotGeometry(const XmlElement& e, std::int32_t depth) {
     if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
     if (const char* note = NotGeometryNote(e.name)) {
-      Warn(e, "element", [&] { return Tag(e.name) + " passed over: " + note; });
+      grouped_.Add(Tag(e.name) + " passed over: " + note, e.line, e.column);
       return;
     }
     if (!IsQuietElement(e.name)) {
-      Warn(e, "element",
-           [&] { return Tag(e.name) + " passed over: not an element the import knows"; });
+      grouped_.Add(Tag(e.name) + " passed over: not an element the import knows", e.line,
+                   e.column);
       return;
     }
     if (depth > 1024) return;
@@ -470,6 +496,40 @@ class Interpreter {
     painted = !fallback.empty() && Painted(fallback);
   }
 
+  // Which clip-path values the import applies: none (every clip path is warned).
+  static bool ClipPathApplied(std::string_view) { return false; }
+
+  // Masks, filters and clip paths of an element that is drawn, one warning per cause.
+  void WarnNotApplied(const XmlElement& e, const OwnStyle& own) {
+    for (const auto& [property, value] : own.not_applied) {
+      if (property == "clip-path" && ClipPathApplied(value)) continue;
+      grouped_.Add(Tag(e.name) + " " + std::string(property) + " " + Quoted(value, '"') +
+                       " not applied: imported as if it had none",
+                   e.line, e.column);
+    }
+  }
+
+  // Markers and paint order of a shape that is drawn, one warning per cause.
+  void WarnNotDrawn(const XmlElement& e, const Style& style, bool filled_and_stroked) {
+    const bool takes_markers =
+        e.name == "path" || e.name == "line" || e.name == "polyline" || e.name == "polygon";
+    const std::pair<const char*, const std::string*> markers[] = {
+        {"marker-start", style.marker_start},
+        {"marker-mid", style.marker_mid},
+        {"marker-end", style.marker_end}};
+    for (const auto& [property, value] : markers) {
+      if (!takes_markers || value == nullptr) continue;
+      grouped_.Add(Tag(e.name) + " " + property + " " + Quoted(*value, '"') +
+                       ": markers are not drawn",
+                   e.line, e.column);
+    }
+    if (filled_and_stroked && style.paint_order) {
+      grouped_.Add(Tag(e.name) + " paint-order " + Quoted(*style.paint_order, '"') +
+                       " not kept: fill and stroke become one figure",
+                   e.line, e.column);
+    }
+  }
+
   // The units of the lengths read next: those of the element drawn with `style`.
   void UseUnitsOf(const Style& style) {
     units_ = root_units_;
@@ -512,6 +572,7 @@ class Interpreter {
                        const Viewport& viewport, std::int32_t use_depth, bool is_root) {
     const OwnStyle& own = StyleOf(e);
     if (is_root && own.hidden) return;
+    if (is_root) WarnNotApplied(e, own);
     const Affine inner = is_root ? WithTransform(e, map) : map;
     const Style s = is_root ? Cascade(style, own, root_units_) : style;
     for (const auto& child : e.children) {
@@ -533,6 +594,7 @@ class Interpreter {
     if (!container && !IsGeometryShape(n)) return;  // defs, symbol, and what is not drawn
     const OwnStyle& own = StyleOf(e);
     if (own.hidden) return;
+    WarnNotApplied(e, own);
     const Affine map = WithTransform(e, parent_map);
     const Style style = Cascade(parent_style, own, root_units_);
     if (n == "g" || n == "a") {
@@ -726,6 +788,7 @@ class Interpreter {
     const bool filled = style.fill && !style.fill_opacity_zero && e.name != "line";
     const bool stroked = style.stroke && !style.stroke_opacity_zero && style.stroke_width > 0;
     if (!style.visible || (!filled && !stroked)) return;
+    WarnNotDrawn(e, style, filled && stroked);
     if (doc_.painted.size() >= limits_.max_painted_elements) {
       Fail(e, "more than " + std::to_string(limits_.max_painted_elements) +
                   " painted elements (after expanding <use>)");
@@ -826,6 +889,7 @@ class Interpreter {
   std::unordered_map<std::string, const XmlElement*> ids_;
   std::unordered_map<const XmlElement*, const XmlElement*> parents_;
   ResolvedStyles sheets_;
+  NoteGroups grouped_;  // warnings given once per cause
   LengthContext root_units_;  // the root's font size and viewport
   LengthContext units_;       // of the element whose lengths are read
   std::vector<const XmlElement*> use_stack_;

@@ -211,20 +211,81 @@ TEST(Use, ExponentialExpansionIsRefusedQuickly) {
 TEST(NotGeometry, EachElementIsWarnedWithItsPlace) {
   const auto r = ImportSvgText(Svg(R"x(
 <text>Hi</text>
-  <image/><clipPath/><mask/><filter/><marker/><foreignObject/><animate/><set/>
+  <image/><clipPath/><mask/><filter/><marker/><foreignObject/><animate/><set/><text/>
 <rect width="1" height="1"/>)x"),
                                "t.svg");
   ASSERT_TRUE(r.ok);
-  ASSERT_EQ(r.warnings.size(), 9u);
+  ASSERT_EQ(r.warnings.size(), 5u);  // the definitions are warned where they are used
   EXPECT_EQ(r.warnings[0].line, 2);
   EXPECT_EQ(r.warnings[0].column, 1);
   EXPECT_NE(r.warnings[0].message.find("<text>"), std::string::npos);
   EXPECT_EQ(r.warnings[1].line, 3);
   EXPECT_EQ(r.warnings[1].column, 3);
-  for (const char* name : {"<image>", "<clipPath>", "<mask>", "<filter>", "<marker>",
-                           "<foreignObject>", "<animate>", "<set>"}) {
+  for (const char* name : {"<image>", "<foreignObject>", "<animate>", "<set>"}) {
     EXPECT_TRUE(HasWarning(r, name)) << name;
   }
+  EXPECT_TRUE(HasWarning(r, "text is not imported (also on line 3)"));
+}
+
+struct NotAppliedCase {
+  const char* name;
+  const char* body;
+  const char* warning;  // nullptr: none
+};
+
+const NotAppliedCase kNotApplied[] = {
+    {"mask", R"x(<mask id="m"/><rect width="1" height="1" mask="url(#m)"/>)x",
+     "<rect> mask \"url(#m)\" not applied"},
+    {"filter by style", R"x(<g style="filter:url(#f)"><rect width="1" height="1"/></g>)x",
+     "<g> filter \"url(#f)\" not applied"},
+    {"clip path", R"x(<clipPath id="c"><circle r="1"/></clipPath><rect width="1" height="1" clip-path="url(#c)"/>)x",
+     "<rect> clip-path \"url(#c)\" not applied"},
+    {"clip path by a basic shape", R"x(<rect width="1" height="1" style="clip-path: circle(1px)"/>)x",
+     "clip-path \"circle(1px)\" not applied"},
+    {"inherited marker", R"x(<g marker-end="url(#m)"><path d="M0 0L1 1" stroke="red"/></g>)x",
+     "<path> marker-end \"url(#m)\": markers are not drawn"},
+    {"markers only on shapes with vertices", R"x(<g marker="url(#m)"><rect width="1" height="1"/></g>)x",
+     nullptr},
+    {"marker none", R"x(<path marker-start="none" d="M0 0L1 1L1 0Z"/>)x", nullptr},
+    {"paint order", R"x(<rect width="1" height="1" stroke="red" paint-order="stroke"/>)x",
+     "<rect> paint-order \"stroke\" not kept"},
+    {"paint order of a fill alone", R"x(<rect width="1" height="1" paint-order="stroke"/>)x", nullptr},
+    {"hidden elements warn nothing", R"x(<g display="none"><rect width="1" height="1" mask="url(#m)"/></g>)x",
+     nullptr},
+    {"opacity 0 hides the group", R"x(<g opacity="0"><rect width="1" height="1" filter="url(#f)"/></g>)x",
+     nullptr},
+};
+
+TEST(NotApplied, EachIsWarnedOnceNamingTheElement) {
+  for (const NotAppliedCase& c : kNotApplied) {
+    const auto r = ImportSvgText(Svg(std::string(c.body) + R"(<rect x="5" width="1" height="1"/>)"),
+                                 "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    if (c.warning) {
+      std::size_t count = 0;
+      for (const auto& w : r.warnings) count += w.message.find(c.warning) != std::string::npos;
+      EXPECT_EQ(count, 1u) << c.name;
+    } else {
+      EXPECT_TRUE(r.warnings.empty()) << c.name << ": " << r.warnings.front().message;
+    }
+  }
+}
+
+TEST(NotApplied, OneWarningPerCauseThroughUseAndRepeats) {
+  const auto r = ImportSvgText(Svg(R"x(<defs><path id="p" d="M0 0L1 1" fill="none" stroke="red" marker-end="url(#m)"/></defs>
+<use href="#p"/><use href="#p" x="2"/>
+<rect width="1" height="1" filter="url(#f)"/>
+<rect x="3" width="1" height="1" filter="url(#f)"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  const auto count = [&r](const char* part) {
+    std::size_t n = 0;
+    for (const auto& w : r.warnings) n += w.message.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("markers are not drawn"), 1u);
+  EXPECT_EQ(count("not applied"), 1u);
+  EXPECT_TRUE(HasWarning(r, "filter \"url(#f)\" not applied: imported as if it had none (also on line 4)"));
 }
 
 TEST(NotGeometry, TitlesGradientsAndMetadataAreQuiet) {
