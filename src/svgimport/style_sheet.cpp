@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/quoted.h"
@@ -167,6 +168,8 @@ struct Compound {
   std::vector<std::string> ids, classes;
   std::vector<AttributeTest> attributes;
   bool first_child = false;
+  bool last_child = false;
+  bool root = false;
 };
 
 struct Selector {
@@ -256,8 +259,13 @@ SelectorVerdict ReadPseudo(std::string_view t, std::size_t& p, Compound& compoun
       name == "first-letter") {
     return Verdict(K::kStatic, shown);
   }
-  if (name == "first-child") {
-    compound.first_child = true;
+  if (name == "first-child" || name == "last-child" || name == "only-child") {
+    compound.first_child = compound.first_child || name != "last-child";
+    compound.last_child = compound.last_child || name != "first-child";
+    return {};
+  }
+  if (name == "root") {
+    compound.root = true;
     return {};
   }
   if (IsDynamicPseudo(name)) return Verdict(K::kStatic, shown);
@@ -341,7 +349,7 @@ SelectorVerdict ReadSelector(std::string_view t, Selector& selector) {
 
 struct Rule {
   std::vector<Selector> selectors;
-  std::vector<CssDeclaration> declarations;
+  const std::vector<CssDeclaration>* declarations = nullptr;
   std::size_t order = 0;
 };
 
@@ -366,7 +374,9 @@ bool IsAttributeOnly(std::string_view name) {
 
 class SheetReader {
  public:
-  SheetReader(std::vector<Rule>& rules, Notes& notes) : rules_(rules), notes_(notes) {}
+  SheetReader(std::vector<Rule>& rules, std::deque<std::vector<CssDeclaration>>& blocks,
+              Notes& notes)
+      : rules_(rules), blocks_(blocks), notes_(notes) {}
 
   void Read(std::string_view t, std::int32_t first_line, std::int32_t first_column) {
     text_ = t;
@@ -463,15 +473,17 @@ class SheetReader {
       p = comma + 1;
     }
     for (std::string& cause : passed) notes_.Add(std::move(cause), line);
-    rule.declarations = ParseDeclarations(body);
-    for (const CssDeclaration& d : rule.declarations) {
+    std::vector<CssDeclaration> declarations = ParseDeclarations(body);
+    for (const CssDeclaration& d : declarations) {
       if (IsAttributeOnly(d.name)) {
         notes_.Add("property " + Excerpt(d.name) +
                        " not applied from a style sheet (it is read from the attribute only)",
                    line);
       }
     }
-    if (!rule.selectors.empty() && !rule.declarations.empty()) rules_.push_back(std::move(rule));
+    if (rule.selectors.empty() || declarations.empty()) return;
+    rule.declarations = &blocks_.emplace_back(std::move(declarations));
+    rules_.push_back(std::move(rule));
   }
 
   static std::string Excerpt(std::string_view text) {
@@ -480,6 +492,7 @@ class SheetReader {
   }
 
   std::vector<Rule>& rules_;
+  std::deque<std::vector<CssDeclaration>>& blocks_;
   Notes& notes_;
   std::string_view text_;
   std::size_t line_at_ = 0;
@@ -541,6 +554,12 @@ class Matcher {
 
   bool exhausted() const { return steps_ > max_steps_; }
 
+  // Counts `n` steps of other work; false past the limit.
+  bool Charge(std::size_t n) {
+    steps_ += std::min(n, max_steps_ + 1);
+    return !exhausted();
+  }
+
  private:
   bool From(const Selector& s, std::size_t ci, std::size_t pos) {
     if (++steps_ > max_steps_) return false;
@@ -570,10 +589,10 @@ class Matcher {
       const std::string* v = e.Attribute(test.name);
       if (v == nullptr || !AttributeMatches(test, *v)) return false;
     }
-    if (c.first_child && pos > 0 && (*path_)[pos - 1]->children.front().get() != &e) {
-      return false;
-    }
-    return true;
+    const XmlElement* parent = pos > 0 ? (*path_)[pos - 1] : nullptr;
+    if (c.first_child && parent && parent->children.front().get() != &e) return false;
+    if (c.last_child && parent && parent->children.back().get() != &e) return false;
+    return !c.root || pos == 0;
   }
 
   std::size_t max_steps_;
@@ -624,14 +643,12 @@ class Cascade {
         if ((!best || s.specificity > *best) && matcher_.Matches(s, path_)) best = s.specificity;
       }
       if (matcher_.exhausted()) {
-        out_.failed = true;
-        out_.error = {e.line, e.column, "matching the style sheets' selectors took more than " +
-                                            GroupedCount(max_steps_) + " steps"};
+        Exhausted(e);
         return;
       }
       if (!best) continue;
-      for (std::size_t i = 0; i < rule.declarations.size(); ++i) {
-        const CssDeclaration& d = rule.declarations[i];
+      for (std::size_t i = 0; i < rule.declarations->size(); ++i) {
+        const CssDeclaration& d = (*rule.declarations)[i];
         matches_.push_back({d.important, *best, rule.order, i, &d});
       }
     }
@@ -640,37 +657,50 @@ class Cascade {
       return std::tie(a.specificity, a.order, a.position) <
              std::tie(b.specificity, b.order, b.position);
     });
-    std::vector<CssDeclaration> inline_declarations;
+    const std::vector<CssDeclaration>* inline_declarations = &kNone;
     if (const std::string* style = e.Attribute("style")) {
-      inline_declarations = ParseDeclarations(*style);
+      inline_declarations = &out_.blocks.emplace_back(ParseDeclarations(*style));
+    }
+    // What is kept is bounded as the matching is: each declaration taken is a step.
+    if (!matcher_.Charge(matches_.size() + inline_declarations->size())) {
+      Exhausted(e);
+      return;
     }
     Declared& declared = out_.declared[&e];
-    const auto set = [&declared](const CssDeclaration& d) {
-      for (auto& [name, value] : declared) {
-        if (name == d.name) {
-          value = d.value;
-          return;
-        }
+    slots_.clear();
+    const auto set = [&](const CssDeclaration& d) {
+      const auto [at, first] = slots_.try_emplace(d.name, declared.size());
+      if (first) {
+        declared.push_back(&d);
+      } else {
+        declared[at->second] = &d;
       }
-      declared.emplace_back(d.name, d.value);
     };
     // Lowest first: the sheets, the style attribute, then the same two for !important.
     for (const bool important : {false, true}) {
       for (const Match& m : matches_) {
         if (m.important == important) set(*m.declaration);
       }
-      for (const CssDeclaration& d : inline_declarations) {
+      for (const CssDeclaration& d : *inline_declarations) {
         if (d.important == important) set(d);
       }
     }
   }
 
+  void Exhausted(const XmlElement& e) {
+    out_.failed = true;
+    out_.error = {e.line, e.column, "matching the style sheets' selectors took more than " +
+                                        GroupedCount(max_steps_) + " steps"};
+  }
+
+  static inline const std::vector<CssDeclaration> kNone;
   const std::vector<Rule>& rules_;
   std::size_t max_steps_;
   Matcher matcher_;
   ResolvedStyles& out_;
   std::vector<const XmlElement*> path_;
   std::vector<Match> matches_;
+  std::unordered_map<std::string_view, std::size_t> slots_;  // property -> place in declared
 };
 
 }  // namespace
@@ -706,9 +736,19 @@ ResolvedStyles ResolveStyles(const XmlElement& root, std::size_t max_steps) {
   if (sheets.empty()) return out;
   std::vector<Rule> rules;
   Notes notes;
-  SheetReader reader(rules, notes);
+  SheetReader reader(rules, out.blocks, notes);
   for (const XmlElement* sheet : sheets) {
     out.sheet_bytes += sheet->text.size();
+    // A sheet for other media than a screen is not a browser's either.
+    if (const std::string* media = sheet->Attribute("media")) {
+      const std::string m = Lower(Trim(*media));
+      if (!m.empty() && m != "all" && m != "screen") {
+        notes.Add("<style media=" + Quoted(*media, '"') + "> passed over: a still picture takes "
+                  "no media queries",
+                  {sheet->line, sheet->column});
+        continue;
+      }
+    }
     if (sheet->text_line > 0) {
       reader.Read(sheet->text, sheet->text_line, sheet->text_column);
     } else {

@@ -13,7 +13,7 @@
 //
 // Selectors: type, universal, class, id, attribute ([a], [a=v], [a~=v], [a|=v], [a^=v],
 // [a$=v], [a*=v], quoted or not, with an optional i flag), descendant and child combinators,
-// :first-child, selector lists. Specificity, then source order, decide between rules. What a
+// :first-child, :last-child, :only-child, :root, selector lists. Specificity, then source order, decide between rules. What a
 // still picture never is (:hover, ::before) and what is not supported here (sibling
 // combinators, other pseudo-classes, namespaces) passes over that selector with a note; a rule
 // that is not valid CSS is skipped as CSS error recovery says, and noted. Every loop advances
@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,16 +46,18 @@ std::vector<CssDeclaration> ParseDeclarations(std::string_view text);
 
 using CssNote = PlacedNote;
 
-// Properties by name, each once, as the cascade left them.
-using Declared = std::vector<std::pair<std::string, std::string>>;
+// Properties by name, each once, as the cascade left them (pointing into ResolvedStyles).
+using Declared = std::vector<const CssDeclaration*>;
 
 struct ResolvedStyles {
   // For each element at least one rule matched: the winning declarations of the sheets and of
   // its style attribute together. Elements no rule matched are absent.
   std::unordered_map<const XmlElement*, Declared> declared;
+  // What `declared` points into: the sheets' blocks and the style attributes read.
+  std::deque<std::vector<CssDeclaration>> blocks;
   std::vector<CssNote> notes;  // one per cause, naming the lines it comes from
   std::size_t sheet_bytes = 0;  // text of all style sheets read
-  bool failed = false;          // matching took more than max_steps
+  bool failed = false;  // matching took more than max_steps (each declaration taken counts too)
   CssNote error;
 };
 

@@ -74,16 +74,19 @@ std::string Tag(std::string_view name) {
 // sheets and the style attribute together over them.
 class Properties {
  public:
-  Properties(const XmlElement& e, const Declared* cascaded) : element_(e) {
-    if (cascaded) {
-      declared_ = *cascaded;
-    } else if (const std::string* style = e.Attribute("style")) {
-      ParseStyle(*style);
+  Properties(const XmlElement& e, const Declared* cascaded) : element_(e), cascaded_(cascaded) {
+    if (cascaded == nullptr) {
+      if (const std::string* style = e.Attribute("style")) ParseStyle(*style);
     }
   }
 
   // The value, or nullptr when the element does not set it.
   const std::string* Get(std::string_view name) const {
+    if (cascaded_) {
+      for (const CssDeclaration* d : *cascaded_) {
+        if (d->name == name) return &d->value;
+      }
+    }
     for (const auto& [key, value] : declared_) {
       if (key == name) return &value;
     }
@@ -111,6 +114,7 @@ class Properties {
   }
 
   const XmlElement& element_;
+  const Declared* cascaded_;
   std::vector<std::pair<std::string, std::string>> declared_;
 };
 

@@ -34,8 +34,8 @@ std::string Computed(const ResolvedStyles& styles, const std::vector<const XmlEl
     const XmlElement& e = *path[i];
     const auto declared = styles.declared.find(&e);
     if (declared != styles.declared.end()) {
-      for (const auto& [name, value] : declared->second) {
-        if (name == property) return value;
+      for (const CssDeclaration* d : declared->second) {
+        if (d->name == property) return d->value;
       }
     } else if (const std::string* style = e.Attribute("style")) {
       std::string found;
@@ -96,6 +96,12 @@ const CascadeCase kCascade[] = {
      "none"},
     {"first child, second", "circle:first-child{fill:red}", R"(<g><rect/><circle id="t"/></g>)",
      "black", "none"},
+    {"last child", "circle:last-child{fill:red}", R"(<g><rect/><circle id="t"/></g>)", "red",
+     "none"},
+    {"only child, with a sibling", "circle:only-child{fill:red}", R"(<g><rect/><circle id="t"/></g>)",
+     "black", "none"},
+    {"root", ":root{stroke:red} :root circle{fill:red}", R"(<circle id="t"/>)", "red", "red"},
+    {"root is no inner element", "circle:root{fill:red}", R"(<circle id="t"/>)", "black", "none"},
     {"selector list", "rect, circle{fill:red}", R"(<circle id="t"/>)", "red", "none"},
     {"inherited from a styled group", ".g{stroke:red}", R"(<g class="g"><circle id="t"/></g>)",
      "black", "red"},
@@ -164,7 +170,9 @@ TEST(StyleSheets, TextComesFromCdataAndEntitiesAndEveryStyleElement) {
   const std::string svg = Svg(R"(<circle id="t"/>
 <style type="text/css"><![CDATA[ circle > x, circle { fill: red } ]]></style>
 <style>circle{stroke:&quot;blue&quot;}</style>
-<style type="text/less">circle{stroke-width:9}</style>)");
+<style type="text/less">circle{stroke-width:9}</style>
+<style media="print">circle{stroke-width:9}</style>
+<style media=" all ">circle{stroke-linecap:round}</style>)");
   const XmlDocument xml = ReadXml(svg);
   ASSERT_TRUE(xml.root);
   const ResolvedStyles styles = ResolveStyles(*xml.root, 1000000);
@@ -172,7 +180,8 @@ TEST(StyleSheets, TextComesFromCdataAndEntitiesAndEveryStyleElement) {
   ASSERT_TRUE(FindTarget(*xml.root, path));
   EXPECT_EQ(Computed(styles, path, "fill", ""), "red");
   EXPECT_EQ(Computed(styles, path, "stroke", ""), "\"blue\"");
-  EXPECT_EQ(Computed(styles, path, "stroke-width", "1"), "1");  // not CSS: not read
+  EXPECT_EQ(Computed(styles, path, "stroke-width", "1"), "1");  // not CSS, not for screens
+  EXPECT_EQ(Computed(styles, path, "stroke-linecap", "butt"), "round");
 }
 
 TEST(StyleSheets, ApplyToTheImport) {
@@ -223,6 +232,20 @@ TEST(StyleSheets, MatchingWorkIsBounded) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.message.find("style sheets' selectors"), std::string::npos) << r.error.message;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(StyleSheets, DeclarationsTakenCountAsMatchingWork) {
+  // One cheap selector, many declarations, many elements: what the cascade keeps is bounded.
+  std::string sheet = "*{";
+  for (int i = 0; i < 2000; ++i) sheet += "p" + std::to_string(i) + ":1;";
+  sheet += "}";
+  std::string body;
+  for (int i = 0; i < 600; ++i) body += "<g/>";
+  ImportOptions options;
+  options.document.max_selector_steps = 1000000;
+  const auto r = ImportSvgText(Svg(body + "<style>" + sheet + "</style>"), "t.svg", options);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.message.find("style sheets' selectors"), std::string::npos) << r.error.message;
 }
 
 TEST(StyleSheets, StyleTextIsBounded) {
