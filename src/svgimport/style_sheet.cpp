@@ -423,12 +423,19 @@ class SheetReader {
     std::size_t next = end + 1;
     if (end < text_.size() && text_[end] == '{') next = ScanUntil(text_, end + 1, "}") + 1;
     if (end < text_.size() && text_[end] == '}') next = end + 1;
-    const std::string shown = Excerpt("@" + name);
-    notes_.Add(name == "charset" || name == "namespace"
-                   ? shown + " passed over"
-                   : shown + " rule passed over: a still picture takes no at-rules",
-               line);
+    notes_.Add(Excerpt("@" + name) + " passed over: " + AtRuleNote(name), line);
     return std::min(next, text_.size());
+  }
+
+  static const char* AtRuleNote(std::string_view name) {
+    if (name == "media") return "media queries are not evaluated (its rules are not applied)";
+    if (name == "import") return "other files are never read";
+    if (name == "font-face") return "fonts are not loaded (text is not imported)";
+    if (name == "keyframes" || name == "-webkit-keyframes") {
+      return "animation is not applied (the still figure is imported)";
+    }
+    if (name == "charset" || name == "namespace") return "not needed here";
+    return "its rules are not applied";
   }
 
   std::size_t QualifiedRule(std::size_t p) {

@@ -268,6 +268,11 @@ const char* NotGeometryNote(std::string_view name) {
   return nullptr;
 }
 
+bool IsDefinition(std::string_view name) {
+  return name == "linearGradient" || name == "radialGradient" || name == "pattern" ||
+         name == "clipPath" || name == "mask" || name == "filter" || name == "marker";
+}
+
 bool IsQuietElement(std::string_view name) {
   return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
          name == "radialGradient" || name == "pattern" || name == "clipPath" ||
@@ -375,7 +380,9 @@ class Interpreter {
                    e.column);
       return;
     }
-    if (depth > 1024) return;
+    // What paint servers, masks, filters, clip paths and markers hold is drawn only through
+    // them: where they are used says what is not applied.
+    if (IsDefinition(e.name) || depth > 1024) return;
     for (const auto& child : e.children) ReportNotGeometry(*child, depth + 1);
   }
 
