@@ -68,8 +68,11 @@ struct XmlDocument {
 // Whether the tree keeps the text of `e`: a <style> element, in the SVG namespace or in none.
 bool KeepsText(const XmlElement& e);
 
-// Appends `text` to the text of `e` (which KeepsText), counting it in `kept`; false, with
-// nothing appended, once all the style text would pass `limits.max_style_text_bytes`.
+// Appends `text`, which starts at `line` and `column`, to the text of `e` (which KeepsText),
+// counting it in `kept`: the lines of what came between it and the text before (a comment)
+// become line breaks, and its column blanks, so that each line of the text is the file's
+// (`column` 0: not known). False, with nothing
+// appended, once all the style text would pass `limits.max_style_text_bytes`.
 bool KeepText(XmlElement& e, std::string_view text, std::int32_t line, std::int32_t column,
               std::size_t& kept, const XmlLimits& limits);
 
