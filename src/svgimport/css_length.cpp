@@ -112,8 +112,8 @@ bool ApplyLength(const LengthText& length, double reference, const LengthContext
 }
 
 bool ApplyFontSize(std::string_view text, const LengthContext& context, double& size) {
-  static constexpr std::array<std::pair<std::string_view, double>, 8> kKeywords = {{
-      {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16},
+  static constexpr std::array<std::pair<std::string_view, double>, 9> kKeywords = {{
+      {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"initial", 16},
       {"large", 18}, {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48},
   }};
   const std::string value = Lower(Trim(text));

@@ -152,7 +152,15 @@ bool IsZero(const std::string* value) {
   return ReadNumberList(text, n) && n.size() == 1 && n[0] * scale <= 0.0;
 }
 
-bool IsInherit(const std::string* value) { return value && Trim(*value) == "inherit"; }
+// "inherit", or "unset", which is the same for the inherited properties that use this.
+bool IsInherit(const std::string* value) {
+  if (value == nullptr) return false;
+  const std::string v = Lower(Trim(*value));
+  return v == "inherit" || v == "unset";
+}
+
+// CSS's "initial": the property's initial value (for stroke, none; for a width, 1).
+bool IsInitial(const std::string& value) { return Lower(Trim(value)) == "initial"; }
 
 // What an element's own properties say about painting, read once however often the element is
 // drawn: each field is set when the element sets the property (and, for the stroke width, when
@@ -187,7 +195,7 @@ OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
     if (IsReference(*v)) own.fill_reference = *v;
   }
   if (const std::string* v = get("stroke"); v && !IsInherit(v)) {
-    own.stroke = Painted(*v);
+    own.stroke = Painted(*v) && !IsInitial(*v);
     if (IsReference(*v)) own.stroke_reference = *v;
   }
   if (const std::string* v = get("fill-rule"); v && !IsInherit(v)) {
@@ -195,7 +203,7 @@ OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
   }
   // The number is inherited; it is measured in the user units of the element that draws.
   if (const std::string* v = get("stroke-width"); v && !IsInherit(v)) {
-    const LengthText width = ParseLength(*v);
+    const LengthText width = ParseLength(IsInitial(*v) ? "1" : *v);
     if (width.ok) own.stroke_width = width;
   }
   if (const std::string* v = get("font-size"); v && !IsInherit(v)) own.font_size = *v;
