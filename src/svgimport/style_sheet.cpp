@@ -366,11 +366,7 @@ class Notes {
 };
 
 // Properties the import reads from attributes only: a sheet that sets them is noted.
-bool IsAttributeOnly(std::string_view name) {
-  static constexpr std::array<std::string_view, 11> kNames = {
-      "transform", "x", "y", "width", "height", "cx", "cy", "r", "rx", "ry", "d"};
-  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
-}
+bool IsAttributeOnly(std::string_view name) { return name == "transform" || name == "d"; }
 
 class SheetReader {
  public:

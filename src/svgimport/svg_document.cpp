@@ -473,20 +473,42 @@ class Interpreter {
   // The attribute `name` (a literal) as a length; each element's attribute is read once.
   double Length(const XmlElement& e, std::string_view name, double reference,
                 double fallback = 0.0) {
-    const std::string* text = e.Attribute(name);
+    const std::string* text = LengthSource(e, name);
     if (text == nullptr) return fallback;
-    auto [at, first] = lengths_.try_emplace({&e, name});
-    if (first) {
-      Read(e, text->size());
-      at->second = ParseLength(*text);
-    }
     double value = 0.0;
-    if (ApplyLength(at->second, reference, units_, value)) return value;
+    if (ApplyLength(lengths_[{&e, name}].length, reference, units_, value)) return value;
     Warn(e, name, [&] {
       return "attribute " + std::string(name) + "=" + Quoted(*text, '"') +
              " is no length: " + std::to_string(fallback) + " taken";
     });
     return fallback;
+  }
+
+  // The text of the geometry property `name` (a literal): from the style sheets or the style
+  // attribute (as Chromium takes x, y, width, height, cx, cy, r, rx and ry there too), else
+  // the attribute; nullptr when none sets it. Found and read once for each element.
+  const std::string* LengthSource(const XmlElement& e, std::string_view name) {
+    auto [at, first] = lengths_.try_emplace({&e, name});
+    if (!first) return at->second.text;
+    const std::string* text = e.Attribute(name);
+    const auto cascaded = sheets_.declared.find(&e);
+    if (cascaded != sheets_.declared.end()) {
+      for (const CssDeclaration* d : cascaded->second) {
+        if (d->name == name) text = &d->value;
+      }
+    } else if (const std::string* style = e.Attribute("style")) {
+      auto [parsed, parse] = inline_declarations_.try_emplace(&e);
+      if (parse) parsed->second = ParseDeclarations(*style);
+      for (const CssDeclaration& d : parsed->second) {
+        if (d.name == name) text = &d.value;
+      }
+    }
+    at->second.text = text;
+    if (text) {
+      Read(e, text->size());
+      at->second.length = ParseLength(*text);
+    }
+    return text;
   }
 
   static double Diagonal(const Viewport& v) {
@@ -645,13 +667,13 @@ class Interpreter {
     // With `use`, the use element's x and y are already in `map`: the <svg>'s or <symbol>'s
     // own come after them, as Chromium places both.
     const double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
-    const XmlElement& sized = (use && (use->Attribute("width") || use->Attribute("height")))
+    const XmlElement& sized = (use && (LengthSource(*use, "width") || LengthSource(*use, "height")))
                                   ? *use
                                   : sizes;
     double w = Length(sized, "width", viewport.width, viewport.width);
     double h = Length(sized, "height", viewport.height, viewport.height);
-    if (use && sized.Attribute("width") == nullptr) w = Length(e, "width", viewport.width, w);
-    if (use && sized.Attribute("height") == nullptr) h = Length(e, "height", viewport.height, h);
+    if (use && !LengthSource(sized, "width")) w = Length(e, "width", viewport.width, w);
+    if (use && !LengthSource(sized, "height")) h = Length(e, "height", viewport.height, h);
     if (w <= 0 || h <= 0) return;
     Affine inner = map;
     Viewport inner_viewport{w, h};
@@ -830,8 +852,8 @@ class Interpreter {
       if (n == "circle") {
         rx = ry = Length(e, "r", vd);
       } else {
-        const std::string* rxs = e.Attribute("rx");
-        const std::string* rys = e.Attribute("ry");
+        const std::string* rxs = LengthSource(e, "rx");
+        const std::string* rys = LengthSource(e, "ry");
         // A negative radius is auto too (SVG 2).
         rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
         ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
@@ -873,8 +895,8 @@ class Interpreter {
     const double x = Length(e, "x", vw), y = Length(e, "y", vh);
     const double w = Length(e, "width", vw), h = Length(e, "height", vh);
     if (w <= 0 || h <= 0) return;
-    const std::string* rxs = e.Attribute("rx");
-    const std::string* rys = e.Attribute("ry");
+    const std::string* rxs = LengthSource(e, "rx");
+    const std::string* rys = LengthSource(e, "ry");
     // A negative radius is auto too (SVG 2).
     double rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
     double ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
@@ -918,7 +940,13 @@ class Interpreter {
   // What each element's attributes gave when first read (keyed by the element).
   using ElementAttribute = std::pair<const XmlElement*, std::string_view>;
   std::set<ElementAttribute> warned_;
-  std::map<ElementAttribute, LengthText> lengths_;
+  struct LengthEntry {
+    const std::string* text = nullptr;  // what sets it, or null
+    LengthText length;
+  };
+  std::map<ElementAttribute, LengthEntry> lengths_;
+  // The style attributes of elements no sheet matched, parsed for their geometry.
+  std::unordered_map<const XmlElement*, std::vector<CssDeclaration>> inline_declarations_;
   std::unordered_map<const XmlElement*, OwnStyle> styles_;
   std::unordered_map<const XmlElement*, std::optional<Affine>> transforms_;
   std::unordered_map<const XmlElement*, const XmlElement*> use_targets_;

@@ -203,7 +203,7 @@ rect:hover { fill: none }
 @media screen { rect { fill: none } }
 a::before { fill: none }
 rect ~ rect { fill: none }
-rect { x: 4 }
+rect { transform: rotate(4deg) }
 </style>)"),
                                "t.svg");
   ASSERT_TRUE(r.ok);
@@ -215,7 +215,7 @@ rect { x: 4 }
   EXPECT_TRUE(HasWarning(r, ":hover passed over"));
   EXPECT_TRUE(HasWarning(r, "::before passed over"));
   EXPECT_TRUE(HasWarning(r, "sibling combinator"));
-  EXPECT_TRUE(HasWarning(r, "property x not applied"));
+  EXPECT_TRUE(HasWarning(r, "property transform not applied"));
   EXPECT_NE(r.path_data.find("L 1 0"), std::string::npos);  // the rect is still filled
 }
 
