@@ -187,9 +187,11 @@ struct SelectorVerdict {
 constexpr std::size_t kMostCompounds = 64;
 
 bool IsDynamicPseudo(std::string_view name) {
-  static constexpr std::array<std::string_view, 14> kDynamic = {
-      "hover", "active",  "focus", "focus-within", "focus-visible", "visited", "link",
-      "any-link", "target", "checked", "playing", "paused", "target-within", "local-link"};
+  // States of interaction a still picture is never in (:visited never matches in browsers
+  // either). :link does match a link, so it is among the unsupported ones instead.
+  static constexpr std::array<std::string_view, 10> kDynamic = {
+      "hover", "active", "focus", "focus-within", "focus-visible", "visited", "target",
+      "checked", "playing", "paused"};
   return std::find(kDynamic.begin(), kDynamic.end(), name) != kDynamic.end();
 }
 
