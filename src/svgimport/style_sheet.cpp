@@ -339,9 +339,6 @@ SelectorVerdict ReadSelector(std::string_view t, Selector& selector) {
     } else if (p == before) {
       return Verdict(K::kInvalid, std::string(1, t[p]));
     }
-    if (combinator == '+' || combinator == '~') {
-      note(Verdict(K::kUnsupported, std::string("the sibling combinator ") + combinator));
-    }
     selector.combinators.push_back(combinator);
   }
   return verdict;
@@ -554,7 +551,7 @@ class Matcher {
   // Whether `s` matches path.back(), the path running from the root.
   bool Matches(const Selector& s, const std::vector<const XmlElement*>& path) {
     path_ = &path;
-    return From(s, s.compounds.size() - 1, path.size() - 1);
+    return From(s, s.compounds.size() - 1, *path.back(), path.size() - 1);
   }
 
   bool exhausted() const { return steps_ > max_steps_; }
@@ -566,21 +563,37 @@ class Matcher {
   }
 
  private:
-  bool From(const Selector& s, std::size_t ci, std::size_t pos) {
+  // Whether compounds 0 to `ci` match, the last one `e`, whose parent is path_[pos - 1] (e is
+  // path_[pos] itself, or a sibling of it). Right to left, trying every ancestor or sibling a
+  // combinator allows; each compound tried is a step.
+  bool From(const Selector& s, std::size_t ci, const XmlElement& e, std::size_t pos) {
     if (++steps_ > max_steps_) return false;
-    if (!CompoundMatches(s.compounds[ci], pos)) return false;
+    if (!CompoundMatches(s.compounds[ci], e, pos)) return false;
     if (ci == 0) return true;
-    if (pos == 0) return false;
-    if (s.combinators[ci - 1] == '>') return From(s, ci - 1, pos - 1);
-    for (std::size_t q = pos; q-- > 0;) {
-      if (From(s, ci - 1, q)) return true;
-      if (exhausted()) return false;
+    if (pos == 0) return false;  // the root has neither ancestors nor siblings
+    const char combinator = s.combinators[ci - 1];
+    const XmlElement& parent = *(*path_)[pos - 1];
+    if (combinator == '>') return From(s, ci - 1, parent, pos - 1);
+    if (combinator == ' ') {
+      for (std::size_t q = pos; q-- > 0;) {
+        if (From(s, ci - 1, *(*path_)[q], q)) return true;
+        if (exhausted()) return false;
+      }
+      return false;
+    }
+    // '+' the sibling just before, '~' any before.
+    const auto& siblings = parent.children;
+    std::size_t at = 0;
+    while (at < siblings.size() && siblings[at].get() != &e) ++at;
+    if (!Charge(at)) return false;
+    for (std::size_t k = at; k-- > 0;) {
+      if (From(s, ci - 1, *siblings[k], pos)) return true;
+      if (combinator == '+' || exhausted()) return false;
     }
     return false;
   }
 
-  bool CompoundMatches(const Compound& c, std::size_t pos) const {
-    const XmlElement& e = *(*path_)[pos];
+  bool CompoundMatches(const Compound& c, const XmlElement& e, std::size_t pos) const {
     if (!c.type.empty() && c.type != e.name) return false;
     for (const std::string& id : c.ids) {
       const std::string* v = e.Attribute("id");

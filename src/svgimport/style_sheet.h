@@ -12,10 +12,11 @@
 //     -> nothing applied; one note for @media and one for :hover, each naming its line
 //
 // Selectors: type, universal, class, id, attribute ([a], [a=v], [a~=v], [a|=v], [a^=v],
-// [a$=v], [a*=v], quoted or not, with an optional i flag), descendant and child combinators,
+// [a$=v], [a*=v], quoted or not, with an optional i flag), descendant, child and sibling
+// (+, ~) combinators,
 // :first-child, :last-child, :only-child, :root, selector lists. Specificity, then source order, decide between rules. What a
-// still picture never is (:hover, ::before) and what is not supported here (sibling
-// combinators, other pseudo-classes, namespaces) passes over that selector with a note; a rule
+// still picture never is (:hover, ::before) and what is not supported here (other
+// pseudo-classes, namespaces) passes over that selector with a note; a rule
 // that is not valid CSS is skipped as CSS error recovery says, and noted. Every loop advances
 // through the text; matching counts its steps and stops past `max_steps`.
 #pragma once

@@ -139,7 +139,17 @@ const CascadeCase kCascade[] = {
      "none"},
     {"semicolon inside a string", R"(circle{font-family:"a;b";fill:red})", R"(<circle id="t"/>)",
      "red", "none"},
-    {"sibling combinator not applied", "rect + circle{fill:red}", R"(<rect/><circle id="t"/>)",
+    {"adjacent sibling", "rect + circle{fill:red}", R"(<g><rect/><circle id="t"/></g>)", "red",
+     "none"},
+    {"adjacent sibling is the one just before", "rect + circle{fill:red}",
+     R"(<g><rect/><path/><circle id="t"/></g>)", "black", "none"},
+    {"general sibling", "rect ~ circle{fill:red}", R"(<g><rect/><path/><circle id="t"/></g>)",
+     "red", "none"},
+    {"general sibling comes before", "rect ~ circle{fill:red}", R"(<g><circle id="t"/><rect/></g>)",
+     "black", "none"},
+    {"siblings then ancestors", "g > rect ~ a circle{fill:red}",
+     R"(<g><rect/><a><circle id="t"/></a></g>)", "red", "none"},
+    {"pseudo-class not supported", "circle:nth-child(1){fill:red}", R"(<g><circle id="t"/></g>)",
      "black", "none"},
 };
 
@@ -202,7 +212,7 @@ TEST(StyleSheets, PassedOverRulesAreNotedOncePerCauseWithTheirLines) {
 rect:hover { fill: none }
 @media screen { rect { fill: none } }
 a::before { fill: none }
-rect ~ rect { fill: none }
+rect:nth-child(2) { fill: none }
 rect { transform: rotate(4deg) }
 </style>)"),
                                "t.svg");
@@ -214,7 +224,7 @@ rect { transform: rotate(4deg) }
   EXPECT_NE(r.warnings[0].message.find("also on line 4"), std::string::npos);
   EXPECT_TRUE(HasWarning(r, ":hover passed over"));
   EXPECT_TRUE(HasWarning(r, "::before passed over"));
-  EXPECT_TRUE(HasWarning(r, "sibling combinator"));
+  EXPECT_TRUE(HasWarning(r, ":nth-child() is not supported"));
   EXPECT_TRUE(HasWarning(r, "property transform not applied"));
   EXPECT_NE(r.path_data.find("L 1 0"), std::string::npos);  // the rect is still filled
 }
