@@ -17,6 +17,9 @@ namespace pathinc {
 
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Appends the UTF-8 of code point `c` (up to U+10FFFF; surrogates too, as three bytes).
+void AppendUtf8(std::string& out, char32_t c);
+
 // False, with `out` unspecified, when `text` is not what Utf16ToUtf8 gives for any 16-bit text:
 // a byte that begins no sequence, a sequence cut short, an overlong form, a code point above
 // U+10FFFF, or a pair of surrogates written as two sequences.

@@ -13,10 +13,13 @@
 
 #include "runtime/quoted.h"
 #include "svgimport/clip.h"
+#include "svgimport/css_length.h"
 #include "svgimport/outline_builder.h"
 #include "svgimport/path_data.h"
 #include "svgimport/stroke_outline.h"
 #include "svgimport/stroke_style.h"
+#include "svgimport/style_sheet.h"
+#include "svgimport/text_scan.h"
 #include "svgimport/transform_list.h"
 
 namespace pathinc::svgimport {
@@ -25,22 +28,6 @@ const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
 const char kXlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 // The inherited painting state.
 struct Style {
@@ -53,6 +40,12 @@ struct Style {
   bool visible = true;
   bool fill_opacity_zero = false;
   bool stroke_opacity_zero = false;
+  double font_size = 16.0;  // computed, in px
+  // What is inherited and not reproduced (null when none): the markers and the paint order.
+  const std::string* marker_start = nullptr;
+  const std::string* marker_mid = nullptr;
+  const std::string* marker_end = nullptr;
+  const std::string* paint_order = nullptr;
 };
 
 // The viewport that percentages refer to.
@@ -81,75 +74,24 @@ std::string Tag(std::string_view name) {
   return Excerpt(name, "<", ">");
 }
 
-// A length as read from its text, before the reference of a percentage is known.
-struct LengthText {
-  bool ok = false;
-  double number = 0.0;
-  bool percent = false;
-  double factor = 1.0;  // of the unit, when not a percentage
-};
-
-// A length: a number with an optional unit.
-LengthText ParseLength(std::string_view text) {
-  LengthText length;
-  text = Trim(text);
-  std::size_t unit = text.size();
-  while (unit > 0 && ((text[unit - 1] >= 'a' && text[unit - 1] <= 'z') ||
-                      (text[unit - 1] >= 'A' && text[unit - 1] <= 'Z') || text[unit - 1] == '%')) {
-    --unit;
-  }
-  std::vector<double> number;
-  if (!ReadNumberList(text.substr(0, unit), number) || number.size() != 1) return length;
-  const std::string suffix = Lower(text.substr(unit));
-  double factor = 1.0;
-  if (suffix.empty() || suffix == "px") {
-    factor = 1.0;
-  } else if (suffix == "%") {
-    length.percent = true;
-  } else if (suffix == "pt") {
-    factor = 96.0 / 72.0;
-  } else if (suffix == "pc") {
-    factor = 16.0;
-  } else if (suffix == "mm") {
-    factor = 96.0 / 25.4;
-  } else if (suffix == "cm") {
-    factor = 96.0 / 2.54;
-  } else if (suffix == "in") {
-    factor = 96.0;
-  } else if (suffix == "em") {
-    factor = 16.0;
-  } else if (suffix == "ex") {
-    factor = 8.0;
-  } else {
-    return length;
-  }
-  length.ok = true;
-  length.number = number[0];
-  length.factor = factor;
-  return length;
-}
-
-// The length in user units; percentages of `reference`. False when it is none.
-bool ApplyLength(const LengthText& length, double reference, double& out) {
-  if (!length.ok) return false;
-  out = length.number * (length.percent ? reference / 100.0 : length.factor);
-  return std::isfinite(out);
-}
-
-bool ReadLength(std::string_view text, double reference, double& out) {
-  return ApplyLength(ParseLength(text), reference, out);
-}
-
 // The properties of one element: the style attribute's declarations over the presentation
-// attributes.
+// attributes, or, when a style sheet's rule matched the element, what the cascade left of the
+// sheets and the style attribute together over them.
 class Properties {
  public:
-  explicit Properties(const XmlElement& e) : element_(e) {
-    if (const std::string* style = e.Attribute("style")) ParseStyle(*style);
+  Properties(const XmlElement& e, const Declared* cascaded) : element_(e), cascaded_(cascaded) {
+    if (cascaded == nullptr) {
+      if (const std::string* style = e.Attribute("style")) ParseStyle(*style);
+    }
   }
 
   // The value, or nullptr when the element does not set it.
   const std::string* Get(std::string_view name) const {
+    if (cascaded_) {
+      for (const CssDeclaration* d : *cascaded_) {
+        if (d->name == name) return &d->value;
+      }
+    }
     for (const auto& [key, value] : declared_) {
       if (key == name) return &value;
     }
@@ -177,12 +119,30 @@ class Properties {
   }
 
   const XmlElement& element_;
+  const Declared* cascaded_;
   std::vector<std::pair<std::string, std::string>> declared_;
 };
 
 bool Painted(std::string_view paint) {
   const std::string value = Lower(Trim(paint));
   return value != "none" && value != "transparent";
+}
+
+bool IsReference(std::string_view paint) { return Lower(Trim(paint)).rfind("url(", 0) == 0; }
+
+// A url(...) paint: the id it refers to ("" when it is not within the file) and what follows
+// it. "url(#g) red" -> {"g", "red"}; "url('#g')" -> {"g", ""}.
+std::pair<std::string, std::string_view> SplitReference(std::string_view paint) {
+  paint = Trim(paint);
+  const std::size_t close = paint.find(')');
+  if (close == std::string_view::npos) return {};
+  std::string_view inside = Trim(paint.substr(4, close - 4));
+  if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') &&
+      inside.back() == inside.front()) {
+    inside = Trim(inside.substr(1, inside.size() - 2));
+  }
+  const std::string id = !inside.empty() && inside[0] == '#' ? std::string(inside.substr(1)) : "";
+  return {id, Trim(paint.substr(close + 1))};
 }
 
 bool IsZero(const std::string* value) {
@@ -197,7 +157,21 @@ bool IsZero(const std::string* value) {
   return ReadNumberList(text, n) && n.size() == 1 && n[0] * scale <= 0.0;
 }
 
-bool IsInherit(const std::string* value) { return value && Trim(*value) == "inherit"; }
+// "inherit", or "unset", which is the same for the inherited properties that use this.
+bool IsInherit(const std::string* value) {
+  if (value == nullptr) return false;
+  const std::string v = Lower(Trim(*value));
+  return v == "inherit" || v == "unset";
+}
+
+// CSS's "initial": the property's initial value (for stroke, none; for a width, 1).
+bool IsInitial(const std::string& value) { return Lower(Trim(value)) == "initial"; }
+
+// A length in user units with the default font size (16 px), percentages of `reference`: the
+// lengths of a stroke's dashes and the root's width and height.
+bool ReadLength(std::string_view text, double reference, double& out) {
+  return ApplyLength(ParseLength(text), reference, LengthContext{}, out);
+}
 
 // What an element's own properties say about painting, read once however often the element is
 // drawn: each field is set when the element sets the property (and, for the stroke width, when
@@ -205,17 +179,24 @@ bool IsInherit(const std::string* value) { return value && Trim(*value) == "inhe
 struct OwnStyle {
   bool hidden = false;  // display none or opacity 0: nothing of it is drawn
   std::optional<bool> fill, stroke, nonzero, visible, fill_opacity_zero, stroke_opacity_zero;
-  std::optional<double> stroke_width;
-  bool stroke_width_percent = false;
+  std::optional<LengthText> stroke_width;
   OwnStroke stroke_style;
   bool overflow_visible = false;  // not inherited; of a viewport (nested <svg>, <symbol>)
   std::optional<std::string> clip_path, mask;  // not inherited; set unless "none"
+  std::optional<std::string> font_size;
+  // A paint given as url(...), which the interpreter resolves against the file's ids.
+  std::string fill_reference, stroke_reference;
+  // Properties that change the picture and are not applied: filter (the element's own; its
+  // clip-path and mask are applied or warned where it is drawn), markers and paint-order
+  // (inherited).
+  std::vector<std::pair<std::string_view, std::string>> not_applied;
+  std::optional<std::string> marker_start, marker_mid, marker_end, paint_order;
   std::size_t bytes_read = 0;  // of the style attribute and the properties' values
 };
 
-OwnStyle ReadOwnStyle(const XmlElement& e) {
+OwnStyle ReadOwnStyle(const XmlElement& e, const Declared* cascaded) {
   OwnStyle own;
-  const Properties p(e);
+  const Properties p(e, cascaded);
   if (const std::string* style = e.Attribute("style")) own.bytes_read += style->size();
   const auto get = [&](std::string_view name) {
     const std::string* v = p.Get(name);
@@ -224,23 +205,35 @@ OwnStyle ReadOwnStyle(const XmlElement& e) {
   };
   const std::string* display = get("display");
   own.hidden = (display && Trim(*display) == "none") || IsZero(get("opacity"));
-  if (const std::string* v = get("fill"); v && !IsInherit(v)) own.fill = Painted(*v);
-  if (const std::string* v = get("stroke"); v && !IsInherit(v)) own.stroke = Painted(*v);
+  if (const std::string* v = get("fill"); v && !IsInherit(v)) {
+    own.fill = Painted(*v);
+    if (IsReference(*v)) own.fill_reference = *v;
+  }
+  if (const std::string* v = get("stroke"); v && !IsInherit(v)) {
+    own.stroke = Painted(*v) && !IsInitial(*v);
+    if (IsReference(*v)) own.stroke_reference = *v;
+  }
   if (const std::string* v = get("fill-rule"); v && !IsInherit(v)) {
     own.nonzero = Trim(*v) != "evenodd";
   }
   // The number is inherited; it is measured in the user units of the element that draws.
   if (const std::string* v = get("stroke-width"); v && !IsInherit(v)) {
-    const LengthText width = ParseLength(*v);
-    double value = 0.0;
-    if (width.percent && std::isfinite(width.number)) {
-      own.stroke_width = width.number;
-      own.stroke_width_percent = true;
-    } else if (ApplyLength(width, 0.0, value)) {
-      own.stroke_width = value;
-    }
+    const LengthText width = ParseLength(IsInitial(*v) ? "1" : *v);
+    if (width.ok) own.stroke_width = width;
   }
   own.stroke_style = ReadOwnStroke(get, ReadLength);
+  if (const std::string* v = get("font-size"); v && !IsInherit(v)) own.font_size = *v;
+  for (const std::string_view name : {"filter"}) {
+    const std::string* v = get(name);
+    if (v && !IsInherit(v) && Lower(Trim(*v)) != "none") own.not_applied.emplace_back(name, *v);
+  }
+  if (const std::string* v = get("marker"); v && !IsInherit(v)) {
+    own.marker_start = own.marker_mid = own.marker_end = *v;
+  }
+  if (const std::string* v = get("marker-start"); v && !IsInherit(v)) own.marker_start = *v;
+  if (const std::string* v = get("marker-mid"); v && !IsInherit(v)) own.marker_mid = *v;
+  if (const std::string* v = get("marker-end"); v && !IsInherit(v)) own.marker_end = *v;
+  if (const std::string* v = get("paint-order"); v && !IsInherit(v)) own.paint_order = *v;
   if (const std::string* v = get("visibility"); v && !IsInherit(v)) {
     const std::string_view value = Trim(*v);
     own.visible = value != "hidden" && value != "collapse";
@@ -262,19 +255,38 @@ OwnStyle ReadOwnStyle(const XmlElement& e) {
   return own;
 }
 
-Style Cascade(const Style& parent, const OwnStyle& own) {
+// The element's style from its parent's; `root` gives the root's font size and viewport.
+Style Cascade(const Style& parent, const OwnStyle& own, const LengthContext& root) {
   Style s = parent;
+  LengthContext units = root;
+  units.font_size = parent.font_size;
+  if (own.font_size) ApplyFontSize(*own.font_size, units, s.font_size);
+  units.font_size = s.font_size;
+  double width = 0.0;
+  if (own.stroke_width && own.stroke_width->unit == LengthUnit::kPercent) {
+    if (std::isfinite(own.stroke_width->number)) {
+      s.stroke_width = own.stroke_width->number;
+      s.stroke_width_percent = true;
+    }
+  } else if (own.stroke_width && ApplyLength(*own.stroke_width, 0.0, units, width)) {
+    s.stroke_width = width;
+    s.stroke_width_percent = false;
+  }
   s.fill = own.fill.value_or(s.fill);
   s.stroke = own.stroke.value_or(s.stroke);
   s.nonzero = own.nonzero.value_or(s.nonzero);
-  if (own.stroke_width) {
-    s.stroke_width = *own.stroke_width;
-    s.stroke_width_percent = own.stroke_width_percent;
-  }
   s.stroke_style = CascadeStroke(s.stroke_style, own.stroke_style);
   s.visible = own.visible.value_or(s.visible);
   s.fill_opacity_zero = own.fill_opacity_zero.value_or(s.fill_opacity_zero);
   s.stroke_opacity_zero = own.stroke_opacity_zero.value_or(s.stroke_opacity_zero);
+  const auto inherit = [](const std::optional<std::string>& own_value, const std::string*& out,
+                          std::string_view unset) {
+    if (own_value) out = Lower(Trim(*own_value)) == unset ? nullptr : &*own_value;
+  };
+  inherit(own.marker_start, s.marker_start, "none");
+  inherit(own.marker_mid, s.marker_mid, "none");
+  inherit(own.marker_end, s.marker_end, "none");
+  inherit(own.paint_order, s.paint_order, "normal");
   return s;
 }
 
@@ -287,12 +299,6 @@ bool IsGeometryShape(std::string_view name) {
 const char* NotGeometryNote(std::string_view name) {
   if (name == "text") return "text is not imported";
   if (name == "image") return "images are not imported";
-  if (name == "clipPath") return "clipping paths are not applied";
-  if (name == "mask") return "masks are not applied";
-  if (name == "filter") return "filters are not applied";
-  if (name == "marker") return "markers are not drawn";
-  if (name == "pattern") return "patterns are not drawn (a pattern fill counts as painted)";
-  if (name == "style") return "style sheets are not applied (their selectors are ignored)";
   if (name == "foreignObject") return "foreign objects are not imported";
   if (name == "animate" || name == "animateTransform" || name == "animateMotion" ||
       name == "animateColor" || name == "set") {
@@ -301,11 +307,17 @@ const char* NotGeometryNote(std::string_view name) {
   return nullptr;
 }
 
+bool IsDefinition(std::string_view name) {
+  return name == "linearGradient" || name == "radialGradient" || name == "pattern" ||
+         name == "clipPath" || name == "mask" || name == "filter" || name == "marker";
+}
+
 bool IsQuietElement(std::string_view name) {
   return name == "title" || name == "desc" || name == "metadata" || name == "linearGradient" ||
-         name == "radialGradient" || name == "stop" || name == "defs" || name == "g" ||
+         name == "radialGradient" || name == "pattern" || name == "clipPath" ||
+         name == "mask" || name == "filter" || name == "marker" || name == "stop" || name == "defs" || name == "g" ||
          name == "svg" || name == "symbol" || name == "use" || name == "a" ||
-         name == "switch" || IsGeometryShape(name);
+         name == "switch" || name == "style" || IsGeometryShape(name);
 }
 
 class Interpreter {
@@ -315,13 +327,18 @@ class Interpreter {
 
   void Run(const XmlElement& root) {
     IndexIds(root, 0);
+    ApplyStyleSheets(root);
+    if (doc_.failed) return;
     ReportNotGeometry(root, 0);
     if (!IsSvg(root) || root.name != "svg") {
       Fail(root, "the root element is " + Tag(root.name) + ", not <svg>");
       return;
     }
+    root_units_.root_font_size = Cascade(Style{}, StyleOf(root), root_units_).font_size;
+    root_units_.font_size = root_units_.root_font_size;
     Viewport viewport;
     ReadFrame(root, viewport);
+    SetRootViewport(root, viewport);
     Style style;
     Affine map;
     VisitChildrenOf(root, map, style, viewport, 0, true);
@@ -332,6 +349,7 @@ class Interpreter {
       ClipByProperty(root, own, map, viewport, 0, false);
     }
     if (!doc_.failed) ClipToFrame(root);
+    for (PlacedNote& note : grouped_.Take()) Keep({note.line, note.column, std::move(note.message)});
   }
 
  private:
@@ -343,8 +361,12 @@ class Interpreter {
   template <typename Message>
   void Warn(const XmlElement& e, std::string_view cause, Message&& message) {
     if (!warned_.emplace(&e, cause).second) return;
+    Keep({e.line, e.column, message()});
+  }
+
+  void Keep(Diagnostic diagnostic) {
     std::vector<Diagnostic>& kept = doc_.warnings;
-    kept.push_back({e.line, e.column, message()});
+    kept.push_back(std::move(diagnostic));
     // Only the first ones by place are ever shown: past twice the number kept, the others are
     // only counted.
     const std::size_t most = std::max<std::size_t>(limits_.max_warnings_kept, 1);
@@ -372,6 +394,19 @@ class Interpreter {
     }
   }
 
+  // The cascade of the file's style sheets, resolved before any element is read.
+  void ApplyStyleSheets(const XmlElement& root) {
+    sheets_ = ResolveStyles(root, limits_.max_selector_steps);
+    Read(root, sheets_.sheet_bytes);
+    if (sheets_.failed) {
+      Fail(root, sheets_.error.message);
+      doc_.error.line = sheets_.error.line;
+      doc_.error.column = sheets_.error.column;
+      return;
+    }
+    for (const CssNote& note : sheets_.notes) Keep({note.line, note.column, note.message});
+  }
+
   void IndexIds(const XmlElement& e, std::int32_t depth) {
     if (const std::string* id = e.Attribute("id")) ids_.emplace(*id, &e);
     if (depth > 1024) return;
@@ -385,15 +420,17 @@ class Interpreter {
     if (!IsSvg(e)) return;  // other vocabularies (editor metadata) are not drawn by SVG either
     if (const char* note = NotGeometryNote(e.name)) {
       if (e.name == "clipPath" && SoleRect(e)) return;  // applied where it is referred to
-      Warn(e, "element", [&] { return Tag(e.name) + " passed over: " + note; });
+      grouped_.Add(Tag(e.name) + " passed over: " + note, e.line, e.column);
       return;
     }
     if (!IsQuietElement(e.name)) {
-      Warn(e, "element",
-           [&] { return Tag(e.name) + " passed over: not an element the import knows"; });
+      grouped_.Add(Tag(e.name) + " passed over: not an element the import knows", e.line,
+                   e.column);
       return;
     }
-    if (depth > 1024) return;
+    // What paint servers, masks, filters, clip paths and markers hold is drawn only through
+    // them: where they are used says what is not applied.
+    if (IsDefinition(e.name) || depth > 1024) return;
     for (const auto& child : e.children) ReportNotGeometry(*child, depth + 1);
   }
 
@@ -445,8 +482,9 @@ class Interpreter {
     const std::string* hs = root.Attribute("height");
     if (ws && hs) Read(root, ws->size() + hs->size());
     if (ws && hs && Trim(*ws).find('%') == std::string_view::npos &&
-        Trim(*hs).find('%') == std::string_view::npos && ReadLength(*ws, 0, w) &&
-        ReadLength(*hs, 0, h) && w > 0 && h > 0) {
+        Trim(*hs).find('%') == std::string_view::npos &&
+        ApplyLength(ParseLength(*ws), 0, root_units_, w) &&
+        ApplyLength(ParseLength(*hs), 0, root_units_, h) && w > 0 && h > 0) {
       frame = {true, 0, 0, w, h, Excerpt(Trim(*ws), "width ") + Excerpt(Trim(*hs), " height ")};
       viewport = {w, h};
       frame_is_viewport_ = true;
@@ -470,6 +508,27 @@ class Interpreter {
     if (std::abs(w / h - aspect) <= 1e-9 * aspect) return true;
     const std::string* par = root.Attribute("preserveAspectRatio");
     return par && Lower(Trim(*par)).starts_with("none");
+  }
+
+  // What vw, vh, vmin and vmax refer to: the size the root is shown at, its width and height
+  // when it gives them in absolute units, else the size of its viewBox (an icon shown at its
+  // own size).
+  void SetRootViewport(const XmlElement& root, const Viewport& viewport) {
+    root_units_.viewport_width = viewport.width;
+    root_units_.viewport_height = viewport.height;
+    for (const bool horizontal : {true, false}) {
+      const std::string* text = root.Attribute(horizontal ? "width" : "height");
+      if (text == nullptr) continue;
+      const LengthText length = ParseLength(*text);
+      double px = 0.0;
+      if (length.unit != LengthUnit::kAbsolute && length.unit != LengthUnit::kEm &&
+          length.unit != LengthUnit::kRem) {
+        continue;
+      }
+      if (ApplyLength(length, 0, root_units_, px) && px > 0) {
+        (horizontal ? root_units_.viewport_width : root_units_.viewport_height) = px;
+      }
+    }
   }
 
   void WarnViewBox(const XmlElement& e, const std::string& vb) {
@@ -502,15 +561,10 @@ class Interpreter {
   // The attribute `name` (a literal) as a length; each element's attribute is read once.
   double Length(const XmlElement& e, std::string_view name, double reference,
                 double fallback = 0.0) {
-    const std::string* text = e.Attribute(name);
+    const std::string* text = LengthSource(e, name);
     if (text == nullptr) return fallback;
-    auto [at, first] = lengths_.try_emplace({&e, name});
-    if (first) {
-      Read(e, text->size());
-      at->second = ParseLength(*text);
-    }
     double value = 0.0;
-    if (ApplyLength(at->second, reference, value)) return value;
+    if (ApplyLength(lengths_[{&e, name}].length, reference, units_, value)) return value;
     Warn(e, name, [&] {
       return "attribute " + std::string(name) + "=" + Quoted(*text, '"') +
              " is no length: " + std::to_string(fallback) + " taken";
@@ -518,14 +572,103 @@ class Interpreter {
     return fallback;
   }
 
+  // The text of the geometry property `name` (a literal): from the style sheets or the style
+  // attribute (as Chromium takes x, y, width, height, cx, cy, r, rx and ry there too), else
+  // the attribute; nullptr when none sets it. Found and read once for each element.
+  const std::string* LengthSource(const XmlElement& e, std::string_view name) {
+    auto [at, first] = lengths_.try_emplace({&e, name});
+    if (!first) return at->second.text;
+    const std::string* text = e.Attribute(name);
+    const auto cascaded = sheets_.declared.find(&e);
+    if (cascaded != sheets_.declared.end()) {
+      for (const CssDeclaration* d : cascaded->second) {
+        if (d->name == name) text = &d->value;
+      }
+    } else if (const std::string* style = e.Attribute("style")) {
+      auto [parsed, parse] = inline_declarations_.try_emplace(&e);
+      if (parse) parsed->second = ParseDeclarations(*style);
+      for (const CssDeclaration& d : parsed->second) {
+        if (d.name == name) text = &d.value;
+      }
+    }
+    at->second.text = text;
+    if (text) {
+      Read(e, text->size());
+      at->second.length = ParseLength(*text);
+    }
+    return text;
+  }
+
   static double Diagonal(const Viewport& v) {
     return std::sqrt((v.width * v.width + v.height * v.height) / 2.0);
+  }
+
+  // A url(...) paint: a gradient or pattern paints (as one colour: a silhouette, noted); a
+  // reference to anything else paints what follows it (a colour, or nothing), as browsers do.
+  void ResolvePaint(const XmlElement& e, const std::string& paint, std::optional<bool>& painted,
+                    std::string_view property) {
+    if (paint.empty()) return;
+    const auto [id, fallback] = SplitReference(paint);
+    const auto found = id.empty() ? ids_.end() : ids_.find(id);
+    const XmlElement* server = found == ids_.end() ? nullptr : found->second;
+    if (server && IsSvg(*server) &&
+        (server->name == "linearGradient" || server->name == "radialGradient" ||
+         server->name == "pattern")) {
+      painted = true;
+      Warn(e, property == "fill" ? "fill server" : "stroke server", [&] {
+        return std::string(property) + " " + Quoted(paint, '"') + " is a " +
+               (server->name == "pattern" ? "pattern" : "gradient") +
+               ": imported as painted (the figure is one colour)";
+      });
+      return;
+    }
+    painted = !fallback.empty() && Painted(fallback);
+  }
+
+  // Filters of an element that is drawn, one warning per cause.
+  void WarnNotApplied(const XmlElement& e, const OwnStyle& own) {
+    for (const auto& [property, value] : own.not_applied) {
+      grouped_.Add(Tag(e.name) + " " + std::string(property) + " " + Quoted(value, '"') +
+                       " not applied: imported as if it had none",
+                   e.line, e.column);
+    }
+  }
+
+  // Markers and paint order of a shape that is drawn, one warning per cause.
+  void WarnNotDrawn(const XmlElement& e, const Style& style, bool filled_and_stroked) {
+    const bool takes_markers =
+        e.name == "path" || e.name == "line" || e.name == "polyline" || e.name == "polygon";
+    const std::pair<const char*, const std::string*> markers[] = {
+        {"marker-start", style.marker_start},
+        {"marker-mid", style.marker_mid},
+        {"marker-end", style.marker_end}};
+    for (const auto& [property, value] : markers) {
+      if (!takes_markers || value == nullptr) continue;
+      grouped_.Add(Tag(e.name) + " " + property + " " + Quoted(*value, '"') +
+                       ": markers are not drawn",
+                   e.line, e.column);
+    }
+    if (filled_and_stroked && style.paint_order) {
+      grouped_.Add(Tag(e.name) + " paint-order " + Quoted(*style.paint_order, '"') +
+                       " not kept: fill and stroke become one figure",
+                   e.line, e.column);
+    }
+  }
+
+  // The units of the lengths read next: those of the element drawn with `style`.
+  void UseUnitsOf(const Style& style) {
+    units_ = root_units_;
+    units_.font_size = style.font_size;
   }
 
   const OwnStyle& StyleOf(const XmlElement& e) {
     auto [at, first] = styles_.try_emplace(&e);
     if (first) {
-      at->second = ReadOwnStyle(e);
+      const auto cascaded = sheets_.declared.find(&e);
+      at->second =
+          ReadOwnStyle(e, cascaded == sheets_.declared.end() ? nullptr : &cascaded->second);
+      ResolvePaint(e, at->second.fill_reference, at->second.fill, "fill");
+      ResolvePaint(e, at->second.stroke_reference, at->second.stroke, "stroke");
       Read(e, at->second.bytes_read);
     }
     return at->second;
@@ -554,8 +697,9 @@ class Interpreter {
                        const Viewport& viewport, std::int32_t use_depth, bool is_root) {
     const OwnStyle& own = StyleOf(e);
     if (is_root && own.hidden) return;
+    if (is_root) WarnNotApplied(e, own);
     const Affine inner = is_root ? WithTransform(e, map) : map;
-    const Style s = is_root ? Cascade(style, own) : style;
+    const Style s = is_root ? Cascade(style, own, root_units_) : style;
     for (const auto& child : e.children) {
       if (doc_.failed) return;
       Visit(*child, inner, s, viewport, use_depth);
@@ -575,8 +719,9 @@ class Interpreter {
     if (!container && !IsGeometryShape(n)) return;  // defs, symbol, and what is not drawn
     const OwnStyle& own = StyleOf(e);
     if (own.hidden) return;
+    WarnNotApplied(e, own);
     const Affine map = WithTransform(e, parent_map);
-    const Style style = Cascade(parent_style, own);
+    const Style style = Cascade(parent_style, own, root_units_);
     const std::size_t first_painted = doc_.painted.size();
     if (n == "g" || n == "a") {
       for (const auto& child : e.children) {
@@ -604,15 +749,17 @@ class Interpreter {
   void VisitViewport(const XmlElement& e, const XmlElement& sizes, const Affine& map,
                      const Style& style, const Viewport& viewport, std::int32_t use_depth,
                      const XmlElement* use) {
-    double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
-    if (use) x = y = 0;  // the use element's x and y are already in `map`
-    const XmlElement& sized = (use && (use->Attribute("width") || use->Attribute("height")))
+    UseUnitsOf(style);
+    // With `use`, the use element's x and y are already in `map`: the <svg>'s or <symbol>'s
+    // own come after them, as Chromium places both.
+    const double x = Length(e, "x", viewport.width), y = Length(e, "y", viewport.height);
+    const XmlElement& sized = (use && (LengthSource(*use, "width") || LengthSource(*use, "height")))
                                   ? *use
                                   : sizes;
     double w = Length(sized, "width", viewport.width, viewport.width);
     double h = Length(sized, "height", viewport.height, viewport.height);
-    if (use && sized.Attribute("width") == nullptr) w = Length(e, "width", viewport.width, w);
-    if (use && sized.Attribute("height") == nullptr) h = Length(e, "height", viewport.height, h);
+    if (use && !LengthSource(sized, "width")) w = Length(e, "width", viewport.width, w);
+    if (use && !LengthSource(sized, "height")) h = Length(e, "height", viewport.height, h);
     if (w <= 0 || h <= 0) return;
     Affine inner = map;
     Viewport inner_viewport{w, h};
@@ -816,6 +963,7 @@ class Interpreter {
            [&] { return "<use> of " + href() + " refers to its own ancestor: nothing drawn"; });
       return;
     }
+    UseUnitsOf(style);
     const Affine placed = map.After(Affine::Translate(Length(e, "x", viewport.width),
                                                       Length(e, "y", viewport.height)));
     use_stack_.push_back(&target);
@@ -823,7 +971,7 @@ class Interpreter {
       const OwnStyle& own = StyleOf(target);
       if (!own.hidden) {
         const Affine viewport_map = WithTransform(target, placed);
-        const Style s = Cascade(style, own);
+        const Style s = Cascade(style, own, root_units_);
         VisitViewport(target, target, viewport_map, s, viewport, use_depth + 1, &e);
       }
     } else {
@@ -898,11 +1046,13 @@ class Interpreter {
     const bool stroked = style.stroke && !style.stroke_opacity_zero && width > 0 &&
                          std::isfinite(width);
     if (!style.visible || (!filled && !stroked)) return;
+    WarnNotDrawn(e, style, filled && stroked);
     if (doc_.painted.size() >= limits_.max_painted_elements) {
       Fail(e, "more than " + std::to_string(limits_.max_painted_elements) +
                   " painted elements (after expanding <use>)");
       return;
     }
+    UseUnitsOf(style);
     PaintedElement out;
     OutlineBuilder b(map, out.outline);
     const std::string& n = e.name;
@@ -921,12 +1071,12 @@ class Interpreter {
       if (n == "circle") {
         rx = ry = Length(e, "r", vd);
       } else {
-        const std::string* rxs = e.Attribute("rx");
-        const std::string* rys = e.Attribute("ry");
-        const bool rx_auto = !rxs || Trim(*rxs) == "auto";
-        const bool ry_auto = !rys || Trim(*rys) == "auto";
-        rx = rx_auto ? 0 : Length(e, "rx", vw);
-        ry = ry_auto ? 0 : Length(e, "ry", vh);
+        const std::string* rxs = LengthSource(e, "rx");
+        const std::string* rys = LengthSource(e, "ry");
+        // A negative radius is auto too (SVG 2).
+        rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
+        ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
+        const bool rx_auto = rx < 0, ry_auto = ry < 0;
         if (rx_auto && !ry_auto) rx = ry;
         if (ry_auto && !rx_auto) ry = rx;
       }
@@ -998,12 +1148,12 @@ class Interpreter {
     const double x = Length(e, "x", vw), y = Length(e, "y", vh);
     const double w = Length(e, "width", vw), h = Length(e, "height", vh);
     if (w <= 0 || h <= 0) return;
-    const std::string* rxs = e.Attribute("rx");
-    const std::string* rys = e.Attribute("ry");
-    const bool rx_auto = !rxs || Trim(*rxs) == "auto";
-    const bool ry_auto = !rys || Trim(*rys) == "auto";
-    double rx = rx_auto ? 0 : std::max(0.0, Length(e, "rx", vw));
-    double ry = ry_auto ? 0 : std::max(0.0, Length(e, "ry", vh));
+    const std::string* rxs = LengthSource(e, "rx");
+    const std::string* rys = LengthSource(e, "ry");
+    // A negative radius is auto too (SVG 2).
+    double rx = !rxs || Trim(*rxs) == "auto" ? -1 : Length(e, "rx", vw);
+    double ry = !rys || Trim(*rys) == "auto" ? -1 : Length(e, "ry", vh);
+    const bool rx_auto = rx < 0, ry_auto = ry < 0;
     if (rx_auto && !ry_auto) rx = ry;
     if (ry_auto && !rx_auto) ry = rx;
     rx = std::min(rx, w / 2);
@@ -1033,6 +1183,10 @@ class Interpreter {
   Document& doc_;
   std::unordered_map<std::string, const XmlElement*> ids_;
   std::unordered_map<const XmlElement*, const XmlElement*> parents_;
+  ResolvedStyles sheets_;
+  NoteGroups grouped_;  // warnings given once per cause
+  LengthContext root_units_;  // the root's font size and viewport
+  LengthContext units_;       // of the element whose lengths are read
   std::vector<const XmlElement*> use_stack_;
   std::size_t segments_ = 0;
   std::size_t visits_ = 0;
@@ -1041,7 +1195,13 @@ class Interpreter {
   // What each element's attributes gave when first read (keyed by the element).
   using ElementAttribute = std::pair<const XmlElement*, std::string_view>;
   std::set<ElementAttribute> warned_;
-  std::map<ElementAttribute, LengthText> lengths_;
+  struct LengthEntry {
+    const std::string* text = nullptr;  // what sets it, or null
+    LengthText length;
+  };
+  std::map<ElementAttribute, LengthEntry> lengths_;
+  // The style attributes of elements no sheet matched, parsed for their geometry.
+  std::unordered_map<const XmlElement*, std::vector<CssDeclaration>> inline_declarations_;
   std::unordered_map<const XmlElement*, OwnStyle> styles_;
   std::unordered_map<const XmlElement*, std::optional<Affine>> transforms_;
   std::unordered_map<const XmlElement*, const XmlElement*> use_targets_;

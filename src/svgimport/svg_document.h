@@ -59,6 +59,9 @@ struct DocumentLimits {
   // Attribute text read, after expanding `use`; each element's own attributes (its geometry,
   // style, transform and lengths) count once however often it is drawn.
   std::size_t max_parsed_bytes = std::size_t{64} << 20;
+  // Steps of matching the style sheets' selectors against the elements (each compound
+  // selector tried on an element is one).
+  std::size_t max_selector_steps = 10000000;
   std::size_t max_warnings_kept = 1000;  // the first by place; the others are only counted
 };
 

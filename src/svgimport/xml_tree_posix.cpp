@@ -26,6 +26,7 @@ struct ParseState {
   std::unique_ptr<XmlElement> root;
   std::vector<XmlElement*> open;
   std::size_t elements = 0;
+  std::size_t style_text = 0;  // bytes of <style> text kept
   std::string error;  // our own reason for stopping, when we stopped the parser
 };
 
@@ -80,6 +81,18 @@ void XMLCALL OnEnd(void* data, const XML_Char*) {
   if (!s.open.empty()) s.open.pop_back();
 }
 
+void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+  auto& s = *static_cast<ParseState*>(data);
+  if (s.open.empty() || !KeepsText(*s.open.back()) || length <= 0) return;
+  const auto line = static_cast<std::int32_t>(XML_GetCurrentLineNumber(s.parser));
+  const auto column = static_cast<std::int32_t>(XML_GetCurrentColumnNumber(s.parser)) + 1;
+  if (!KeepText(*s.open.back(), {text, static_cast<std::size_t>(length)}, line, column,
+                s.style_text, *s.limits)) {
+    Stop(s, "style sheets longer than " + std::to_string(s.limits->max_style_text_bytes) +
+                " bytes in all");
+  }
+}
+
 void XMLCALL OnEntityDeclaration(void* data, const XML_Char* name, int, const XML_Char* value,
                                  int, const XML_Char*, const XML_Char* system_id,
                                  const XML_Char*, const XML_Char*) {
@@ -117,6 +130,7 @@ XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
   state.limits = &limits;
   XML_SetUserData(parser.get(), &state);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
   XML_SetEntityDeclHandler(parser.get(), OnEntityDeclaration);
   XML_SetExternalEntityRefHandler(parser.get(), OnExternalReference);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);

@@ -7,10 +7,12 @@
 #include <windows.h>
 #include <xmllite.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d2d/com_ptr.h"
@@ -153,6 +155,40 @@ std::string ReadError(HRESULT code) {
   return "not well-formed XML (XmlLite error " + HexCode(code) + ")";
 }
 
+// Where the content of the element whose "<" is at `line` and `column` (in characters, from 1)
+// starts: just after its start tag's ">", attribute values passed over.
+std::pair<std::int32_t, std::int32_t> ContentStart(std::string_view bytes, std::int32_t line,
+                                                   std::int32_t column) {
+  std::size_t p = 0;
+  for (std::int32_t l = 1; l < line && p < bytes.size(); ++p) {
+    if (bytes[p] == '\n') ++l;
+  }
+  std::int32_t at_column = 1;
+  const auto advance = [&] {
+    if (bytes[p] == '\n') {
+      ++line;
+      at_column = 1;
+    } else if ((static_cast<unsigned char>(bytes[p]) & 0xC0) != 0x80) {
+      ++at_column;  // a character begins here
+    }
+    ++p;
+  };
+  while (p < bytes.size() && at_column < column) advance();
+  char quote = 0;
+  while (p < bytes.size()) {
+    const char c = bytes[p];
+    advance();
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      break;
+    }
+  }
+  return {line, at_column};
+}
+
 }  // namespace
 
 XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
@@ -185,6 +221,7 @@ XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
   std::unique_ptr<XmlElement> root;
   std::vector<XmlElement*> open;
   std::size_t elements = 0;
+  std::size_t style_text = 0;  // bytes of <style> text kept
   std::string stop;  // our own reason for stopping
   const auto position = [&reader](std::int32_t& line, std::int32_t& column) {
     UINT value = 0;
@@ -197,6 +234,38 @@ XmlDocument ReadXml(std::string_view bytes, const XmlLimits& limits) {
   while ((status = reader->Read(&type)) == S_OK) {
     if (type == XmlNodeType_EndElement) {
       if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if ((type == XmlNodeType_Text || type == XmlNodeType_CDATA ||
+         type == XmlNodeType_Whitespace) &&
+        !open.empty() && KeepsText(*open.back())) {
+      const wchar_t* value = nullptr;
+      UINT length = 0;
+      if (FAILED(reader->GetValue(&value, &length))) continue;
+      // XmlLite stands at the end of the text it has read: its start is as many lines up,
+      // and the first text of an element starts where its start tag ends.
+      const std::string text = Utf8(value, length);
+      std::int32_t line = 0, column = 0;
+      position(line, column);
+      const auto breaks = std::count(text.begin(), text.end(), '\n');
+      line -= static_cast<std::int32_t>(breaks);
+      // Its column: known when it is on one line (XmlLite counts UTF-16 units; characters
+      // outside the BMP in a style sheet may shift it).
+      std::int32_t chars = 0;
+      for (const char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      const bool cdata = type == XmlNodeType_CDATA;
+      column = breaks == 0 && !cdata && column > chars ? column - chars : 0;
+      if (open.back()->text.empty()) {
+        const std::pair<std::int32_t, std::int32_t> start =
+            ContentStart(bytes, open.back()->line, open.back()->column);
+        // A CDATA section's text begins after its "<![CDATA[".
+        if (start.first == line) column = start.second + (cdata ? 9 : 0);
+      }
+      if (!KeepText(*open.back(), text, line, column, style_text, limits)) {
+        stop = "style sheets longer than " + std::to_string(limits.max_style_text_bytes) +
+               " bytes in all";
+        break;
+      }
       continue;
     }
     if (type != XmlNodeType_Element) continue;

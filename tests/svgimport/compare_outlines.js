@@ -65,7 +65,14 @@ function cascade(parent, props) {
   return s;
 }
 
-const painted = (paint) => paint !== 'none' && paint !== 'transparent';
+// A url(#id) paint paints when it refers to a gradient or pattern, else what follows it does.
+const painted = (paint, ids = {}) => {
+  const m = /^url\(\s*['"]?#?([^'")\s]*)['"]?\s*\)\s*(.*)$/.exec(String(paint).trim());
+  if (!m) return paint !== 'none' && paint !== 'transparent';
+  const t = ids[m[1]];
+  if (t && ['linearGradient', 'radialGradient', 'pattern'].includes(t.localName)) return true;
+  return m[2] !== '' && painted(m[2]);
+};
 const zero = (v) => v !== undefined && parseFloat(v) === 0;
 
 function shapeData(el, vp) {
@@ -187,8 +194,8 @@ function reference(text) {
       }
     } else if (['path', 'rect', 'circle', 'ellipse', 'line', 'polyline', 'polygon'].includes(name)) {
       if (s.visibility === 'hidden' || s.visibility === 'collapse') return;
-      const filled = painted(s.fill) && !zero(s['fill-opacity']) && name !== 'line';
-      const stroked = painted(s.stroke) && !zero(s['stroke-opacity']) && parseFloat(s['stroke-width']) > 0;
+      const filled = painted(s.fill, ids) && !zero(s['fill-opacity']) && name !== 'line';
+      const stroked = painted(s.stroke, ids) && !zero(s['stroke-opacity']) && parseFloat(s['stroke-width']) > 0;
       if (!filled && !stroked) return;
       out.push({ d: shapeData(el, vp), transform: t, filled });
     }

@@ -33,6 +33,20 @@ const ShapeCase kShapes[] = {
     {"rect without size draws nothing", R"x(<rect width="0" height="4"/><rect width="1" height="1"/>)x",
      "F1 M 0 0 L 1 0 L 1 1 L 0 1 Z"},
     {"rect in percent", R"x(<rect width="10%" height="5%"/>)x", "F1 M 0 0 L 10 0 L 10 5 L 0 5 Z"},
+    {"rect negative rx is auto", R"x(<rect width="10" height="6" rx="-20" ry="2"/>)x",
+     "F1 M 2 0 L 8 0 A 2 0 0 0 10 2 L 10 4 A 2 0 0 0 8 6 L 2 6 A 2 0 0 0 0 4 L 0 2 A 2 0 0 0 2 0 Z"},
+    {"rect lengths from the inherited font size", R"x(<g font-size="20"><rect width="0.5em" height="1ex"/></g>)x",
+     "F1 M 0 0 L 10 0 L 10 9.1796875 L 0 9.1796875 Z"},
+    {"rect lengths in rem and vw", R"x(<g font-size="50"><rect width="1rem" height="10vw"/></g>)x",
+     "F1 M 0 0 L 16 0 L 16 10 L 0 10 Z"},
+    {"geometry from a style sheet", R"x(<style>#r{width:10px;x:1} rect{height:5}</style><rect id="r" width="1" height="1" rx="-1" style="ry:1"/>)x",
+     "F1 M 2 0 L 10 0 A 1 0 0 0 11 1 L 11 4 A 1 0 0 0 10 5 L 2 5 A 1 0 0 0 1 4 L 1 1 A 1 0 0 0 2 0 Z"},
+    {"geometry from the style attribute", R"x(<rect width="1" height="1" style="width:4;height:2"/>)x",
+     "F1 M 0 0 L 4 0 L 4 2 L 0 2 Z"},
+    {"use of an svg keeps its x and y", R"x(<defs><svg id="s" x="5" y="6" width="10" height="10"><rect width="1" height="1"/></svg></defs><use href="#s" x="1"/>)x",
+     "F1 M 6 6 L 7 6 L 7 7 L 6 7 Z"},
+    {"ellipse negative rx is auto", R"x(<ellipse cx="5" cy="5" rx="-1" ry="5"/>)x",
+     "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
     {"circle", R"x(<circle cx="5" cy="5" r="5"/>)x",
      "F1 M 10 5 A 5 0 0 0 5 10 A 5 0 0 0 0 5 A 5 0 0 0 5 0 A 5 0 0 0 10 5 Z"},
     {"ellipse with one radius is a circle", R"x(<ellipse cx="5" cy="5" rx="5"/>)x",
@@ -85,11 +99,19 @@ const PaintCase kPaint[] = {
      R"x(<g visibility="hidden"><rect width="1" height="1"/><rect width="2" height="2" visibility="visible"/></g>)x",
      1},
     {"opacity 0", R"x(<rect width="1" height="1" opacity="0"/>)x", 0},
+    {"stroke initial is none", R"x(<g stroke="red"><rect width="1" height="1" fill="none" stroke="initial"/></g>)x", 0},
+    {"fill unset inherits", R"x(<g fill="none"><rect width="1" height="1" fill="unset"/></g>)x", 0},
+    {"stroke width initial is 1", R"x(<g stroke-width="0"><rect width="1" height="1" fill="none" stroke="red" stroke-width="initial"/></g>)x", 1},
     {"fill none, no stroke", R"x(<rect width="1" height="1" fill="none"/>)x", 0},
     {"fill transparent", R"x(<rect width="1" height="1" fill="transparent"/>)x", 0},
     {"fill-opacity 0", R"x(<rect width="1" height="1" fill-opacity="0"/>)x", 0},
     {"stroke width 0", R"x(<rect width="1" height="1" fill="none" stroke="red" stroke-width="0"/>)x", 0},
-    {"gradient fill paints", R"x(<rect width="1" height="1" fill="url(#g)"/>)x", 1},
+    {"gradient fill paints", R"x(<linearGradient id="g"/><rect width="1" height="1" fill="url(#g)"/>)x", 1},
+    {"pattern stroke paints", R"x(<pattern id="p"/><rect width="1" height="1" fill="none" stroke="url('#p')"/>)x", 1},
+    {"fill of a missing id paints nothing", R"x(<rect width="1" height="1" fill="url(#g)"/>)x", 0},
+    {"fill of no paint server paints nothing", R"x(<rect id="g" width="1" height="1" fill="url(#g)"/>)x", 0},
+    {"fill of a missing id paints its fallback", R"x(<rect width="1" height="1" fill="url(#g) red"/>)x", 1},
+    {"fallback none paints nothing", R"x(<rect width="1" height="1" fill="url(#g) none"/>)x", 0},
     {"style overrides the attribute", R"x(<rect width="1" height="1" fill="red" style="fill:none"/>)x", 0},
     {"style !important", R"x(<rect width="1" height="1" style="fill:none !important"/>)x", 0},
     {"inherit", R"x(<g fill="none"><rect width="1" height="1" fill="inherit"/></g>)x", 0},
@@ -361,20 +383,81 @@ TEST(Use, ExponentialExpansionIsRefusedQuickly) {
 TEST(NotGeometry, EachElementIsWarnedWithItsPlace) {
   const auto r = ImportSvgText(Svg(R"x(
 <text>Hi</text>
-  <image/><clipPath/><mask/><filter/><marker/><pattern/><style/><foreignObject/><animate/><set/>
+  <image/><clipPath/><mask/><filter/><marker/><foreignObject/><animate/><set/><text/>
 <rect width="1" height="1"/>)x"),
                                "t.svg");
   ASSERT_TRUE(r.ok);
-  ASSERT_EQ(r.warnings.size(), 11u);
+  ASSERT_EQ(r.warnings.size(), 5u);  // the definitions are warned where they are used
   EXPECT_EQ(r.warnings[0].line, 2);
   EXPECT_EQ(r.warnings[0].column, 1);
   EXPECT_NE(r.warnings[0].message.find("<text>"), std::string::npos);
   EXPECT_EQ(r.warnings[1].line, 3);
   EXPECT_EQ(r.warnings[1].column, 3);
-  for (const char* name : {"<image>", "<clipPath>", "<mask>", "<filter>", "<marker>",
-                           "<pattern>", "<style>", "<foreignObject>", "<animate>", "<set>"}) {
+  for (const char* name : {"<image>", "<foreignObject>", "<animate>", "<set>"}) {
     EXPECT_TRUE(HasWarning(r, name)) << name;
   }
+  EXPECT_TRUE(HasWarning(r, "text is not imported (also on line 3)"));
+}
+
+struct NotAppliedCase {
+  const char* name;
+  const char* body;
+  const char* warning;  // nullptr: none
+};
+
+const NotAppliedCase kNotApplied[] = {
+    {"mask", R"x(<mask id="m"/><rect width="1" height="1" mask="url(#m)"/>)x",
+     "mask \"url(#m)\" is not applied: <rect> is drawn unmasked"},
+    {"filter by style", R"x(<g style="filter:url(#f)"><rect width="1" height="1"/></g>)x",
+     "<g> filter \"url(#f)\" not applied"},
+    {"clip path", R"x(<clipPath id="c"><circle r="1"/></clipPath><rect width="1" height="1" clip-path="url(#c)"/>)x",
+     "clip-path \"url(#c)\" is not applied (only a <clipPath> of one <rect> is): <rect> is drawn"},
+    {"clip path by a basic shape", R"x(<rect width="1" height="1" style="clip-path: circle(1px)"/>)x",
+     "clip-path \"circle(1px)\" is not applied"},
+    {"inherited marker", R"x(<g marker-end="url(#m)"><path d="M0 0L1 1" stroke="red"/></g>)x",
+     "<path> marker-end \"url(#m)\": markers are not drawn"},
+    {"markers only on shapes with vertices", R"x(<g marker="url(#m)"><rect width="1" height="1"/></g>)x",
+     nullptr},
+    {"marker none", R"x(<path marker-start="none" d="M0 0L1 1L1 0Z"/>)x", nullptr},
+    {"paint order", R"x(<rect width="1" height="1" stroke="red" paint-order="stroke"/>)x",
+     "<rect> paint-order \"stroke\" not kept"},
+    {"paint order of a fill alone", R"x(<rect width="1" height="1" paint-order="stroke"/>)x", nullptr},
+    {"hidden elements warn nothing", R"x(<g display="none"><rect width="1" height="1" mask="url(#m)"/></g>)x",
+     nullptr},
+    {"opacity 0 hides the group", R"x(<g opacity="0"><rect width="1" height="1" filter="url(#f)"/></g>)x",
+     nullptr},
+};
+
+TEST(NotApplied, EachIsWarnedOnceNamingTheElement) {
+  for (const NotAppliedCase& c : kNotApplied) {
+    const auto r = ImportSvgText(Svg(std::string(c.body) + R"(<rect x="5" width="1" height="1"/>)"),
+                                 "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    if (c.warning) {
+      std::size_t count = 0;
+      for (const auto& w : r.warnings) count += w.message.find(c.warning) != std::string::npos;
+      EXPECT_EQ(count, 1u) << c.name;
+    } else {
+      EXPECT_TRUE(r.warnings.empty()) << c.name << ": " << r.warnings.front().message;
+    }
+  }
+}
+
+TEST(NotApplied, OneWarningPerCauseThroughUseAndRepeats) {
+  const auto r = ImportSvgText(Svg(R"x(<defs><path id="p" d="M0 0L1 1" fill="none" stroke="red" marker-end="url(#m)"/></defs>
+<use href="#p"/><use href="#p" x="2"/>
+<rect width="1" height="1" filter="url(#f)"/>
+<rect x="3" width="1" height="1" filter="url(#f)"/>)x"),
+                               "t.svg");
+  ASSERT_TRUE(r.ok);
+  const auto count = [&r](const char* part) {
+    std::size_t n = 0;
+    for (const auto& w : r.warnings) n += w.message.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("markers are not drawn"), 1u);
+  EXPECT_EQ(count("not applied"), 1u);
+  EXPECT_TRUE(HasWarning(r, "filter \"url(#f)\" not applied: imported as if it had none (also on line 4)"));
 }
 
 TEST(NotGeometry, TitlesGradientsAndMetadataAreQuiet) {

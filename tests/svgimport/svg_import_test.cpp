@@ -379,7 +379,8 @@ TEST(Refused, CoordinatesNoFloatHolds) {
 
 TEST(Warnings, CappedPerFile) {
   std::string body;
-  for (int i = 0; i < 150; ++i) body += "<text/>";
+  // Elements of distinct unknown names: a warning each (one cause each).
+  for (int i = 0; i < 150; ++i) body += "<x" + std::to_string(i) + "/>";
   const auto r = ImportSvgText(Svg(body + R"x(<rect width="1" height="1"/>)x"), "t.svg");
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.warnings.size(), 101u);
@@ -390,7 +391,7 @@ TEST(Warnings, CappedPerFile) {
 // the count of the others is exact.
 TEST(Warnings, CappedWhenMoreThanAreKept) {
   std::string body;
-  for (int i = 0; i < 5000; ++i) body += "\n<text/>";
+  for (int i = 0; i < 5000; ++i) body += "\n<x" + std::to_string(i) + "/>";
   ImportOptions options;
   options.document.max_warnings_kept = 150;
   const auto r = ImportSvgText(Svg(body + R"x(<rect width="1" height="1"/>)x"), "t.svg", options);

@@ -105,3 +105,22 @@ TEST(XmlTree, ErrorSaysWhere) {
 
 }  // namespace
 }  // namespace pathinc::svgimport
+
+namespace pathinc::svgimport {
+namespace {
+
+TEST(XmlStyleText, KeepsTheTextOfStyleOnlyWithTheFilesLines) {
+  const XmlDocument doc = ReadXml(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+      "<style type=\"text/css\"><![CDATA[a{}]]>&amp;<!-- one\n"
+      "two -->b{}</style><text>not kept</text></svg>");
+  ASSERT_TRUE(doc.root) << doc.error;
+  const XmlElement& style = *doc.root->children[0];
+  EXPECT_EQ(style.text, "a{}&\n       b{}");
+  EXPECT_EQ(style.text_line, 2);
+  EXPECT_EQ(style.text_column, 33);  // at the "a", inside the CDATA section
+  EXPECT_TRUE(doc.root->children[1]->text.empty());
+}
+
+}  // namespace
+}  // namespace pathinc::svgimport
