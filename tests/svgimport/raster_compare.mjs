@@ -266,11 +266,31 @@ function points(d, withArcs = true) {
   return out;
 }
 
+// The corners of the box of `list`'s points: the same in both drawings wherever their arcs are
+// cut, when the points that reach furthest are ends of segments in both.
+function extremes(list) {
+  if (list.length === 0) return [];
+  const xs = list.map((p) => p[0]), ys = list.map((p) => p[1]);
+  return [[Math.min(...xs), Math.min(...ys)], [Math.max(...xs), Math.max(...ys)]];
+}
+
+// The first point of every subpath of path data `d`.
+function starts(d) {
+  const out = [];
+  const re = /M([^MLCQAZ]*)/g;
+  let m;
+  while ((m = re.exec(d))) {
+    const nums = (m[1].match(/[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/g) || []).map(Number);
+    if (nums.length >= 2) out.push([nums[0], nums[1]]);
+  }
+  return out;
+}
+
 // The normalised box that the frame figures take (the first two subpaths of the .txt, each one
 // point, as the import writes them unless --tight), else the unit box.
 function hasFrame(icon) {
   const data = icon.txt ? splitTxt(icon.txt)[0] : '';
-  return /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/.test(data);
+  return /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/.test(data);
 }
 
 function frameBox(icon) {
@@ -337,8 +357,12 @@ if (options.bounds) {
     icon.tightBounds = null;
     if (!icon.d || !t.d || !t.bounds) continue;
     const skip = hasFrame(icon) ? 4 : 0;
-    const map = similarity(points(t.d), points(icon.d).slice(skip)) ||
-      similarity(points(t.d, false), points(icon.d, false).slice(skip));
+    // The starts of the subpaths first: the drawing may write an arc as one piece in the one
+    // and two in the other (the same arc, its sweep rounded either side of a quarter turn).
+    const map = similarity(starts(t.d), starts(icon.d).slice(skip / 2)) ||
+      similarity(points(t.d), points(icon.d).slice(skip)) ||
+      similarity(points(t.d, false), points(icon.d, false).slice(skip)) ||
+      similarity(extremes(points(t.d)), extremes(points(icon.d).slice(skip)));
     if (!map) continue;
     const b = t.bounds;
     icon.tightBounds = [map.dx + map.scale * b[0], map.dy + map.scale * b[1],
