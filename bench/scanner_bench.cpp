@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 
 namespace pathinc::bench {
 namespace {

@@ -30,7 +30,7 @@ std::size_t LineEnd(std::string_view data) {
 void DataFile::ReadLine(std::string& line) {
   line.clear();
   if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
+    reports_.Raise(kBadFileNameOrNumber);
     return;
   }
   constexpr std::size_t kChunk = 1 << 16;
@@ -44,11 +44,11 @@ void DataFile::ReadLine(std::string& line) {
       return;
     }
     if (got == 0) {
-      if (first) RaiseRuntimeError(kInputPastEnd);
+      if (first) reports_.Raise(kInputPastEnd);
       return;
     }
     if (first && chunk[0] == 26) {
-      RaiseRuntimeError(kInputPastEnd);
+      reports_.Raise(kInputPastEnd);
       return;
     }
     const std::string_view data(chunk, got);
@@ -59,7 +59,7 @@ void DataFile::ReadLine(std::string& line) {
       line.append(data.substr(0, end));
     } catch (const std::exception&) {
       line.clear();
-      RaiseRuntimeError(kOutOfMemory);
+      reports_.Raise(kOutOfMemory);
       return;
     }
     if (end != std::string_view::npos) return;
@@ -68,7 +68,7 @@ void DataFile::ReadLine(std::string& line) {
 
 void DataFile::Write(std::string_view bytes) {
   if (!is_open()) {
-    RaiseRuntimeError(kBadFileNameOrNumber);
+    reports_.Raise(kBadFileNameOrNumber);
     return;
   }
   while (!bytes.empty()) {
@@ -79,7 +79,7 @@ void DataFile::Write(std::string_view bytes) {
     }
     if (put == 0) {
       write_failed_ = true;
-      RaiseRuntimeError(kDiskFull);
+      reports_.Raise(kDiskFull);
       return;
     }
     bytes.remove_prefix(put);

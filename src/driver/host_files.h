@@ -1,12 +1,14 @@
 // The file system as the batch driver sees it: the search of the input folder and the one data
-// file that is open at a time. Failures raise run-time errors (the numbers of file_errors.h);
-// when the user continues, the failed call has had no effect.
+// file that is open at a time. Failures raise run-time errors (the numbers of file_errors.h) on
+// the reports the file was made with; the failed call has had no effect.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -50,7 +52,8 @@ enum class WriteMode { kReplaceOrWriteThrough, kReplaceOnly };
 // The driver's data file. At most one is open at a time.
 class DataFile {
  public:
-  DataFile() = default;
+  // Reports of the file's calls go to `reports`, under the tag open there.
+  explicit DataFile(Reports& reports) : reports_(reports) {}
   // An output not closed yet is dropped: its target stays as it was.
   ~DataFile() { Abandon(); }
   DataFile(const DataFile&) = delete;
@@ -108,6 +111,7 @@ class DataFile {
   void Finish(bool keep);
 
   static constexpr std::intptr_t kNoHandle = -1;
+  Reports& reports_;
   std::intptr_t handle_ = kNoHandle;
   // The output being written through a temporary: its target, and the temporary's name where
   // it has one. Empty when the open file is written directly.

@@ -55,8 +55,8 @@ bool ProcessedBefore(const std::string& a, const std::string& b) {
 // What a name that is no file to read or write gives: "Path/file access error".
 constexpr int kNotAFileError = 75;
 
-void RaiseForErrno(int errno_value, FileAccess access) {
-  RaiseRuntimeError(ErrorNumberForErrno(errno_value, access));
+void RaiseForErrno(Reports& reports, int errno_value, FileAccess access) {
+  reports.Raise(ErrorNumberForErrno(errno_value, access));
 }
 
 // A first line longer than one read gets room for the rest of the file at once, so that it is
@@ -118,9 +118,9 @@ bool InputSearch::Next(std::string& name) {
 namespace {
 
 // Opens `path` with `flags`; raises the run-time error of a failed open and gives -1.
-int OpenFile(const std::string& path, int flags, FileAccess access) {
+int OpenFile(Reports& reports, const std::string& path, int flags, FileAccess access) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseForErrno(errno, access);
+  if (fd < 0) RaiseForErrno(reports, errno, access);
   return fd;
 }
 
@@ -128,12 +128,12 @@ int OpenFile(const std::string& path, int flags, FileAccess access) {
 
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, FileAccess::kRead);
+  const int fd = OpenFile(reports_, path, O_RDONLY | O_NONBLOCK | O_NOCTTY, FileAccess::kRead);
   if (fd < 0) return;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    RaiseRuntimeError(kNotAFileError);
+    reports_.Raise(kNotAFileError);
     return;
   }
   // Reads wait for the file again, as for any regular file.
@@ -147,17 +147,17 @@ void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   unchanged_ = false;
   if (OpenTemporaryFor(path, mode)) return;
   if (mode == WriteMode::kReplaceOnly) {
-    RaiseRuntimeError(kNotAFileError);
+    reports_.Raise(kNotAFileError);
     return;
   }
   // A pipe without a reader refuses at once (ENXIO) instead of waiting for one.
-  const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY,
+  const int fd = OpenFile(reports_, path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY,
                           FileAccess::kCreate);
   if (fd < 0) return;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
     ::close(fd);
-    RaiseRuntimeError(kNotAFileError);
+    reports_.Raise(kNotAFileError);
     return;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -303,7 +303,7 @@ bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
       return true;
     }
     if (errno == EINTR) continue;
-    RaiseForErrno(errno, FileAccess::kOther);
+    RaiseForErrno(reports_, errno, FileAccess::kOther);
     return false;
   }
 }
@@ -316,7 +316,7 @@ bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
       return true;
     }
     if (errno == EINTR) continue;
-    RaiseForErrno(errno, FileAccess::kOther);
+    RaiseForErrno(reports_, errno, FileAccess::kOther);
     return false;
   }
 }
@@ -433,7 +433,7 @@ void DataFile::Finish(bool keep) {
   ::close(fd);
   target_.clear();
   temporary_.clear();
-  if (refusal != 0) RaiseForErrno(refusal, FileAccess::kCreate);
+  if (refusal != 0) RaiseForErrno(reports_, refusal, FileAccess::kCreate);
 }
 
 namespace {

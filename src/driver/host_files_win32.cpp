@@ -26,8 +26,8 @@ constexpr std::size_t kMostPerCall = std::numeric_limits<DWORD>::max();
 constexpr std::uint64_t kMostReserved = std::uint64_t{256} << 20;
 
 // Raises the run-time error for the system error code of the call that has just failed.
-void RaiseForLastError() {
-  RaiseRuntimeError(ErrorNumberForWindowsCode(::GetLastError()));
+void RaiseForLastError(Reports& reports) {
+  reports.Raise(ErrorNumberForWindowsCode(::GetLastError()));
 }
 
 HANDLE AsHandle(std::intptr_t value) {
@@ -39,9 +39,9 @@ std::intptr_t FromHandle(HANDLE handle) {
 
 // The wide form of `path` for the file calls; raises "Bad file name" (no such name can be made
 // from it) and gives false when there is none.
-bool ToWidePath(std::string_view path, std::wstring& wide) {
+bool ToWidePath(Reports& reports, std::string_view path, std::wstring& wide) {
   if (WideFilePath(path, wide)) return true;
-  RaiseRuntimeError(ErrorNumberForWindowsCode(ERROR_INVALID_NAME));
+  reports.Raise(ErrorNumberForWindowsCode(ERROR_INVALID_NAME));
   return false;
 }
 
@@ -106,13 +106,13 @@ bool InputSearch::Next(std::string& name) {
 namespace {
 
 // Opens `path` without sharing; raises the run-time error of a failed open and gives null.
-HANDLE OpenUnshared(const std::string& path, DWORD access, DWORD disposition) {
+HANDLE OpenUnshared(Reports& reports, const std::string& path, DWORD access, DWORD disposition) {
   std::wstring wide;
-  if (!ToWidePath(path, wide)) return nullptr;
+  if (!ToWidePath(reports, path, wide)) return nullptr;
   HANDLE handle = ::CreateFileW(wide.c_str(), access, 0 /* no sharing */, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return handle;
-  RaiseForLastError();
+  RaiseForLastError(reports);
   return nullptr;
 }
 
@@ -120,7 +120,7 @@ HANDLE OpenUnshared(const std::string& path, DWORD access, DWORD disposition) {
 
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  if (HANDLE handle = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
+  if (HANDLE handle = OpenUnshared(reports_, path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
 }
 
 void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
@@ -128,10 +128,10 @@ void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   write_failed_ = false;
   if (OpenTemporaryFor(path, mode)) return;
   if (mode == WriteMode::kReplaceOnly) {
-    RaiseRuntimeError(75);
+    reports_.Raise(75);
     return;
   }
-  if (HANDLE handle = OpenUnshared(path, GENERIC_WRITE, CREATE_ALWAYS)) {
+  if (HANDLE handle = OpenUnshared(reports_, path, GENERIC_WRITE, CREATE_ALWAYS)) {
     handle_ = FromHandle(handle);
   }
 }
@@ -201,7 +201,7 @@ bool DataFile::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
   DWORD n = 0;
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kMostPerCall));
   if (!::ReadFile(AsHandle(handle_), buffer, asked, &n, nullptr)) {
-    RaiseForLastError();
+    RaiseForLastError(reports_);
     return false;
   }
   got = n;
@@ -212,7 +212,7 @@ bool DataFile::WriteSome(const char* data, std::size_t size, std::size_t& put) {
   DWORD n = 0;
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kMostPerCall));
   if (!::WriteFile(AsHandle(handle_), data, asked, &n, nullptr)) {
-    RaiseForLastError();
+    RaiseForLastError(reports_);
     return false;
   }
   put = n;
@@ -279,7 +279,7 @@ void DataFile::Finish(bool keep) {
   if (!keep || refusal != ERROR_SUCCESS) DeleteOnClose(handle);
   ::CloseHandle(handle);
   target_.clear();
-  if (refusal != ERROR_SUCCESS) RaiseRuntimeError(ErrorNumberForWindowsCode(refusal));
+  if (refusal != ERROR_SUCCESS) reports_.Raise(ErrorNumberForWindowsCode(refusal));
 }
 
 namespace {

@@ -678,8 +678,8 @@ std::string PreviewPage(std::span<const PreviewTile> tiles) {
   return page;
 }
 
-void WritePreviewPage(const std::string& path, std::string_view page) {
-  DataFile file;
+void WritePreviewPage(const std::string& path, std::string_view page, Reports& reports) {
+  DataFile file(reports);
   file.OpenForWriting(path);
   file.Write(page);
   file.Close();

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/errors.h"
 #include "runtime/powers_of_ten.h"
 
 namespace pathinc {
@@ -190,17 +189,9 @@ std::size_t SingleToChars(float value, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-// A failed allocation of the result is run-time error 7; the text is short enough for the
-// string's own inline buffer, so this is not expected to happen.
 std::string SingleToText(float value) {
   char text[kMaxNumberText];
-  const std::size_t length = SingleToChars(value, text);
-  try {
-    return std::string(text, length);
-  } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kOutOfMemory);
-    return std::string();
-  }
+  return std::string(text, SingleToChars(value, text));
 }
 
 }  // namespace pathinc

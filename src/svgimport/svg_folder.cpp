@@ -1,28 +1,72 @@
 #include "svgimport/svg_folder.h"
 
+#include <exception>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "driver/file_identity.h"
 #include "driver/host_files.h"
 #include "driver/regular_file.h"
-#include "runtime/quoted.h"
 #include "runtime/errors.h"
-#include "svgimport/import_ahead.h"
+#include "runtime/ordered_window.h"
+#include "runtime/quoted.h"
 
 namespace pathinc::svgimport {
 namespace {
 
 constexpr std::string_view kSvgSuffix = ".svg";
 
-using Read = ImportedSvg::Read;
+// How many files the threads may be ahead of the loop.
+constexpr std::size_t kMostAhead = 8;
+// Larger files are left to the loop: several of them held at once would cost more memory than
+// the time they save.
+constexpr std::size_t kMostFileBytesAhead = std::size_t{1} << 20;
+
+using Read = FileRead;
+
+// What reading and importing one SVG file gave.
+struct ImportedSvg {
+  Read read = Read::kFailed;
+  SvgImport import;  // when read
+};
+
+// Reads input/<name>, at most options.xml.max_file_bytes of it, and imports what it read.
+ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options) {
+  ImportedSvg svg;
+  std::string bytes;
+  svg.read = ReadRegularFile(InputFilePath(name), options.xml.max_file_bytes, bytes);
+  if (svg.read == Read::kRead) svg.import = ImportSvgText(bytes, name, options);
+  return svg;
+}
+
+// A file read and imported ahead of its turn, and the file as it was before it was read.
+struct Ahead {
+  bool usable = false;
+  FileIdentity read;
+  ImportedSvg result;
+};
+
+// Reads and imports `name` ahead of its turn. Only a regular file is read here: a pipe put in
+// the place of a listed file could block the thread, and with it the end of the run.
+Ahead ImportAhead(const std::string& name, const ImportOptions& options) {
+  Ahead ahead;
+  // The identity before the read is the one compared in the file's turn: a change made during
+  // or after the read changes what that later look finds.
+  ahead.read = FileIdentity::Of(InputFilePath(name));
+  ahead.usable = ahead.read.known && ahead.read.regular && ahead.read.size <= kMostFileBytesAhead;
+  if (ahead.usable) ahead.result = ReadAndImport(name, options);
+  return ahead;
+}
 
 // Writes `bytes` as the file `path` through a new file that takes its place only once it is
 // whole: a full disk or a killed run leaves the file as it was, and a link or special file put
-// in its place is replaced, never written through. False when anything failed.
+// in its place is replaced, never written through. False when anything failed (the import says
+// "cannot write" itself: the reports are not shown).
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  ReportCapture refusals;  // the import says "cannot write" itself
-  DataFile file;
+  Reports refusals;
+  DataFile file(refusals);
   file.OpenForWriting(path, WriteMode::kReplaceOnly);
   file.Write(bytes);
   file.Close();
@@ -60,14 +104,6 @@ std::string TxtNameForSvg(std::string_view svg_name) {
   return name + ".txt";
 }
 
-ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options) {
-  ImportedSvg svg;
-  std::string bytes;
-  svg.read = ReadRegularFile(InputFilePath(name), options.xml.max_file_bytes, bytes);
-  if (svg.read == Read::kRead) svg.import = ImportSvgText(bytes, name, options);
-  return svg;
-}
-
 FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink,
                                     std::size_t jobs) {
   FolderImportSummary summary;
@@ -79,12 +115,32 @@ FolderImportSummary ImportSvgFolder(const ImportOptions& options, const Diagnost
     std::string name;
     while (search.Next(name)) names.push_back(name);
   }
-  ImportAhead ahead(names, options, jobs);
+  // The files after the one whose .txt is written are read and imported on the window's
+  // threads; reading and importing show nothing and write nothing (the import's findings are
+  // data until the loop says them), so what the loop says and writes is what a run on one
+  // thread says and writes. Every index is waited for, also those of files passed over.
+  std::vector<Ahead> ring(kMostAhead);
+  OrderedWindow window(names.size(), jobs, kMostAhead, [&](std::size_t index, std::size_t worker) {
+    Ahead& slot = ring[index % kMostAhead];
+    slot = Ahead{};
+    if (worker == 0) return;  // the loop's own thread: the file is imported in its turn
+    try {
+      slot = ImportAhead(names[index], options);
+    } catch (const std::exception&) {
+      slot = Ahead{};  // out of memory: the loop imports the file
+    }
+  });
   std::string existing;
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::string& name = names[index];
+    window.Wait(index);
+    Ahead& ahead = ring[index % kMostAhead];
+    // The file as it is now must be the file that was read.
+    const bool taken =
+        ahead.usable && FileIdentity::Of(InputFilePath(name)).Same(ahead.read);
     ImportedSvg svg;
-    const bool taken = ahead.Take(index, svg);
+    if (taken) svg = std::move(ahead.result);
+    ahead = Ahead{};
     ++summary.svg_files;
     const std::string svg_path = InputFilePath(name);
     const auto report = [&](FileDiagnostic::Severity severity, std::int32_t line,

@@ -66,7 +66,8 @@ TEST(ReplacedOutputTest, PiecesAppearTogetherAtCloseAndNotAtAll) {
     ScratchFolder dir;
     dir.Write("output/a.inc", kPrevious);
     {
-      DataFile file;
+      Reports reports;
+      DataFile file(reports);
       file.OpenForWriting(dir.At("output/a.inc"));
       for (const char* piece : {"one, ", "two, ", "three", "\r\n"}) {
         file.Write(piece);

@@ -30,9 +30,9 @@ std::string LargePath(int figures) {
   return large;
 }
 
-// Reports held capture by capture are shown in the order raised. The first that could not be
-// held for want of memory, when it was raised or when its capture was added, is shown as error 7
-// in its place, under the tag it was raised under.
+// Reports kept piece of work by piece of work are shown in the order raised. The first that
+// could not be kept for want of memory, when it was raised or when its work's reports were
+// added, is shown as error 7 in its place, under the tag it was raised under.
 TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
   struct Raise {
     int number;
@@ -55,30 +55,30 @@ TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
       {"only the first loss", {{{70, true}}, {{61, false}, {52, true}}}, kNone, {k7, k61}},
   };
   for (const Case& c : cases) {
-    HeldReports held;
-    NameTag adding("SVGTOCOD");
+    Reports held;
+    NameTag adding(held, "SVGTOCOD");
     for (std::size_t i = 0; i < c.captures.size(); ++i) {
-      ReportCapture capture;
+      Reports capture;
       {
-        NameTag raising("SVG_ADDP");
+        NameTag raising(capture, "SVG_ADDP");
         for (const Raise& r : c.captures[i]) {
           if (r.starved) {
             FailingAllocations fail(FailingAllocations::On::kThisThread);
-            RaiseRuntimeError(r.number);
+            capture.Raise(r.number);
           } else {
-            RaiseRuntimeError(r.number);
+            capture.Raise(r.number);
           }
         }
       }
       if (i == c.added_starved) {
         FailingAllocations fail(FailingAllocations::On::kThisThread);
-        held.Add(capture);  // no room to add it to
+        held.Append(std::move(capture));  // no room to add it to
       } else {
-        held.Add(capture);
+        held.Append(std::move(capture));
       }
     }
     testing::RecordingScope reports;
-    held.Show();
+    ShowReports(held);
     EXPECT_EQ(reports.reporter.Headlines(), c.headlines) << c.name;
     EXPECT_EQ(reports.reporter.Tags(), std::vector<std::string>(c.headlines.size(), "SVG_ADDP"))
         << c.name;

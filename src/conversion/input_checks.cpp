@@ -1,4 +1,4 @@
-#include "diagnostics/input_checks.h"
+#include "conversion/input_checks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "preview/svg_path_consumer.h"
+#include "codegen/svg_path_consumer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "pathdata/command_walk.h"
 #include "pathdata/path_builder.h"
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 
 namespace pathinc {
 namespace {
@@ -29,7 +30,8 @@ Drawn Draw(std::string_view path_data, Normalisation n = {}) {
   std::int32_t count = 0;
   SVG_GetPathTokens(path_data, tokens, count);
   SvgPathConsumer consumer;
-  WalkCommands(tokens, n, consumer);
+  Reports reports;
+  WalkCommands(tokens, n, consumer, reports);
   Drawn out{"", consumer.figure_count(), consumer.segment_count()};
   out.d = consumer.TakePathData();
   return out;
@@ -97,7 +99,8 @@ TEST(SvgPathConsumerTest, CountsMatchTheGeometry) {
         "C 1 1 2 2 3 3 M 0 0 Q 1 1 2 2 A 5 0 1 1 0 0 Z", "M 0 0 L 1 1 +3", "Z", ""}) {
     SCOPED_TRACE(path_data);
     ComPtr<ID2D1PathGeometry> geometry;
-    SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f);
+    Reports reports;
+    SvgToPath(geometry, factory, path_data, 0.0f, 0.0f, 0.0f, reports);
     ASSERT_TRUE(geometry);
     UINT32 figures = 0, segments = 0;
     geometry->GetFigureCount(&figures);

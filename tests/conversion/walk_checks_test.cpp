@@ -1,4 +1,4 @@
-#include "diagnostics/walk_checks.h"
+#include "conversion/walk_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::vector<Diagnostic> Check(const std::string& line, std::size_t column_base =
     WalkChecker& checker;
     std::vector<Diagnostic> said;
   };
-  testing::RecordingScope reports;  // a number short is answered OK
+  Reports reports;  // a number short reads 0
   Converter converter;
   WalkChecker checker;
   Finisher finisher(checker);
@@ -32,7 +32,7 @@ std::vector<Diagnostic> Check(const std::string& line, std::size_t column_base =
   ConversionHooks hooks;
   hooks.numbers = &checker;
   hooks.observer = &finisher;
-  converter.Convert(line, "t", hooks);
+  converter.Convert(line, "t", reports, hooks);
   return finisher.said;
 }
 

@@ -1,4 +1,4 @@
-#include "preview/svg_path_consumer.h"
+#include "codegen/svg_path_consumer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "diagnostics/walk_checks.h"
+#include "conversion/walk_checks.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
 
-#include "diagnostics/input_checks.h"
+#include "conversion/input_checks.h"
 #include "pathdata/command_walk.h"
 #include "pathdata/token_number.h"
 #include "runtime/errors.h"
@@ -318,33 +318,7 @@ void WalkChecker::StopWarning(const TokenList& tokens, std::int32_t stop_index,
 
 namespace {
 
-// The walk's events, dropped: Explain wants only the numbers and where the walk stops.
-struct DroppedEvents {
-  void BeginFigure(const D2D1_POINT_2F&) {}
-  void EndFigure(FigureEnd) {}
-  void AddLine(const D2D1_POINT_2F&) {}
-  void AddBezier(const D2D1_BEZIER_SEGMENT&) {}
-  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT&) {}
-  void AddArc(const D2D1_ARC_SEGMENT&) {}
-};
-
 }  // namespace
-
-std::vector<Diagnostic> WalkChecker::Explain() const {
-  if (tokens_ == nullptr) return {};
-  WalkChecker checker;
-  checker.Start(input_path_, line_, column_base_);
-  checker.Scanned(*tokens_);
-  DroppedEvents events;
-  Conversion walked;
-  {
-    ReportCapture dropped;  // the conversion raises the same reports itself
-    const WalkResult walk = WalkCommands(*tokens_, Normalisation{}, events, &checker);
-    walked.complete = walk.complete;
-    walked.stop_index = walk.stop_index;
-  }
-  return checker.Finish(*tokens_, walked);
-}
 
 std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conversion& result) {
   std::vector<Diagnostic> said;

@@ -1,7 +1,8 @@
 // Checks of doubtful input that look inside one file's conversion: told of the token list, of
 // every number the walk reads and of where the walk ended, they say what the conversion made of
-// input that was probably meant otherwise. They walk the commands themselves only to explain a
-// report before it is shown (Explain), through the same walk the conversion makes.
+// input that was probably meant otherwise. What they say is a value: shown before the file's
+// first report when the conversion raised any (it explains the report, and a Cancel ends the
+// run there), else after the conversion.
 //
 //   "M 0 0 L 10-5 7"       -> 1:9  only the beginning '10' of '10-5' is read as a number ...
 //   "M 0 0 Z 5 5"          -> 1:9  '5' stands where a command is expected ('Z' takes no numbers) ...
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "conversion/converter.h"
-#include "diagnostics/run_record.h"
+#include "runtime/diagnostic.h"
 #include "pathdata/path_reader.h"
 
 namespace pathinc {
@@ -34,10 +35,6 @@ class WalkChecker final : public NumberObserver {
   // The conversion's result: the warnings, at most one per cause (with a count of the others),
   // in the order of their columns.
   std::vector<Diagnostic> Finish(const TokenList& tokens, const Conversion& result);
-  // What Finish will say, found now, after Scanned, by a walk of the whole token list (its own
-  // reports held back and dropped): a report raised during the conversion is shown with its
-  // explanation before it. Empty before Scanned.
-  std::vector<Diagnostic> Explain() const;
 
  private:
   enum Cause : std::size_t {

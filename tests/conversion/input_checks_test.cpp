@@ -1,6 +1,8 @@
-#include "diagnostics/input_checks.h"
+#include "conversion/input_checks.h"
 
 #include <gtest/gtest.h>
+
+#include "diagnostics/run_record.h"
 
 namespace pathinc {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics/run_record.h"
+#include "runtime/diagnostic.h"
 
 namespace pathinc {
 
