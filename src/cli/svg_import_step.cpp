@@ -1,6 +1,7 @@
 #include "cli/svg_import_step.h"
 
 #include "diagnostics/session.h"
+#include "driver/svg_import_batch.h"
 #include "svgimport/svg_folder.h"
 
 namespace pathinc {
@@ -8,7 +9,7 @@ namespace pathinc {
 void ImportSvgInputs(bool tight, std::size_t jobs, DiagnosticSession& session) {
   svgimport::ImportOptions options;
   options.tight = tight;
-  svgimport::ImportSvgFolder(options, [&session](const svgimport::FileDiagnostic& said) {
+  ImportSvgFolder(options, [&session](const svgimport::FileDiagnostic& said) {
     Diagnostic diagnostic{said.file, said.line, said.column, said.message};
     if (said.severity == svgimport::FileDiagnostic::Severity::kError) {
       session.ImportFailed(diagnostic);

@@ -11,7 +11,7 @@
 #include "runtime/errors.h"
 #include "support/program_run.h"
 #include "support/scripted_reporter.h"
-#include "svgimport/svg_folder.h"
+#include "driver/svg_import_batch.h"
 
 namespace pathinc {
 namespace {
@@ -181,7 +181,7 @@ TEST(OutOfMemory, AnSvgImportWhoseOtherThreadGetsNoMemoryWritesWhatAWholeImportW
   }
   const auto import = [](std::vector<std::string>& said) {
     return [&said] {
-      svgimport::ImportSvgFolder(
+      ImportSvgFolder(
           {}, [&said](const svgimport::FileDiagnostic& d) { said.push_back(d.Text()); }, 2);
     };
   };
