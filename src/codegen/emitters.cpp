@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "runtime/errors.h"
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 namespace pathinc {
 namespace {

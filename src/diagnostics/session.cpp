@@ -8,7 +8,7 @@
 #include "diagnostics/folder_survey.h"
 #include "conversion/input_checks.h"
 #include "driver/driver.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "runtime/quoted.h"
 #include "svgimport/svg_folder.h"
 

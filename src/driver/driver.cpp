@@ -11,8 +11,8 @@
 #include "conversion/converter.h"
 #include "driver/batch_observer.h"
 #include "driver/file_conversion.h"
-#include "driver/file_identity.h"
-#include "driver/host_files.h"
+#include "files/file_identity.h"
+#include "files/host_files.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
 #include "runtime/ordered_window.h"
@@ -121,12 +121,6 @@ Ahead ConvertAhead(Converter& converter, const std::string& name, const FileWant
 }
 
 }  // namespace
-
-std::string_view PathDataOf(std::string_view first_line) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (first_line.starts_with(kByteOrderMark)) first_line.remove_prefix(kByteOrderMark.size());
-  return first_line;
-}
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   return RunBatch(OrderedWindow::DefaultWorkers());

@@ -5,8 +5,8 @@
 
 #include "codegen/svg_path_consumer.h"
 #include "conversion/walk_checks.h"
-#include "driver/driver.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
+#include "pathdata/first_line.h"
 #include "runtime/quoted.h"
 
 namespace pathinc {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/file_identity.h"
-#include "driver/host_files.h"
+#include "files/file_identity.h"
+#include "files/host_files.h"
 #include "runtime/ordered_window.h"
 
 namespace pathinc {

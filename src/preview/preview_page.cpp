@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "codegen/identifiers.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "runtime/quoted.h"
 #include "runtime/sha256.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "diagnostics/folder_survey.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "preview/preview_original.h"
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 #include "runtime/errors.h"
 #include "runtime/quoted.h"
 

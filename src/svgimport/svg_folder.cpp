@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/host_files.h"
-#include "driver/regular_file.h"
+#include "files/host_files.h"
+#include "files/regular_file.h"
 #include "runtime/errors.h"
 #include "runtime/quoted.h"
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 #include "svgimport/svg_import.h"
 
 namespace pathinc::svgimport {

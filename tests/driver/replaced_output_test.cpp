@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "support/golden.h"
 #include "support/program_run.h"
 #include "support/small_file_system.h"

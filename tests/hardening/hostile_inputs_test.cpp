@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/converter.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "pathdata/scanner.h"
 #include "runtime/errors.h"
 #include "support/program_run.h"

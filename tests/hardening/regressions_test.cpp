@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "support/program_run.h"
 #include "support/scripted_reporter.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "pathdata/path_builder.h"
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 namespace pathinc::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "driver/file_errors.h"
+#include "files/file_errors.h"
 #include "runtime/errors.h"
 
 namespace pathinc {

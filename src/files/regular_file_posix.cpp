@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 
 namespace pathinc {
 namespace {

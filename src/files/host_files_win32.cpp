@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "driver/file_errors.h"
-#include "driver/host_files.h"
+#include "files/file_errors.h"
+#include "files/host_files.h"
 #include "runtime/errors.h"
 #include "runtime/wide_text_win32.h"
 

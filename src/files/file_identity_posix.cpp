@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "driver/file_identity.h"
+#include "files/file_identity.h"
 
 namespace pathinc {
 

@@ -1,4 +1,4 @@
-#include "driver/file_errors.h"
+#include "files/file_errors.h"
 
 #include "runtime/errors.h"
 

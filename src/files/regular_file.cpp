@@ -1,4 +1,4 @@
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 #include "runtime/wide_text_win32.h"
 
 namespace pathinc {

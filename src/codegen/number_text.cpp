@@ -4,7 +4,7 @@
 // 18-digit whole number; the first seven digits, rounded by the eighth alone, are then laid
 // out plainly or in scientific form. Every step of the scaling rounds to a 64-bit significand,
 // so the digits are those of extended-precision arithmetic, not of the exact decimal value.
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 #include <bit>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "driver/host_files.h"
+#include "files/host_files.h"
 
 #include <algorithm>
 #include <cstring>
