@@ -114,7 +114,8 @@ int PrintBounds(const std::string& in) {
     return 1;
   }
   pathinc::ComPtr<ID2D1PathGeometry> geometry;
-  pathinc::SvgToPath(geometry, factory, FirstLine(in), 0.0f, 0.0f, 0.0f);
+  pathinc::Reports reports;  // a path that runs short reads 0
+  pathinc::SvgToPath(geometry, factory, FirstLine(in), 0.0f, 0.0f, 0.0f, reports);
   D2D1_MATRIX_3X2_F identity = pathinc::CD2D1Helper().Identity();
   D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
   if (geometry) geometry->GetBounds(&identity, &bounds);

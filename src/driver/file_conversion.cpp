@@ -44,7 +44,12 @@ FileResult ConvertFile(Converter& converter, const std::string& file_name, const
     file.ReadLine(result.path_data);
     file.Close();
   }
+  ConvertRead(converter, file_name, result, wants, pieces, piece_size);
+  return result;
+}
 
+void ConvertRead(Converter& converter, const std::string& file_name, FileResult& result,
+                 const FileWants& wants, TextPieces* pieces, std::size_t piece_size) {
   ConversionHooks hooks;
   // After a failed open or read the path data is not what the file holds: its report says so.
   WalkChecker checker;
@@ -78,7 +83,6 @@ FileResult ConvertFile(Converter& converter, const std::string& file_name, const
     result.drawing.d = drawing.TakePathData();
     result.drawing.d.shrink_to_fit();
   }
-  return result;
 }
 
 }  // namespace pathinc

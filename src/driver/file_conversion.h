@@ -58,4 +58,9 @@ std::string_view FigureName(std::string_view file_name);
 FileResult ConvertFile(Converter& converter, const std::string& file_name, const FileWants& wants,
                        TextPieces* pieces = nullptr, std::size_t piece_size = 0);
 
+// The second half of ConvertFile: converts `result.path_data`, read from input/<file_name> with
+// `result.read_reports`, into the rest of `result`.
+void ConvertRead(Converter& converter, const std::string& file_name, FileResult& result,
+                 const FileWants& wants, TextPieces* pieces = nullptr, std::size_t piece_size = 0);
+
 }  // namespace pathinc

@@ -121,32 +121,6 @@ void Reports::TakeFrom(Reports& other) noexcept {
   other.raised_.clear();
 }
 
-void Reports::Append(Reports&& other) noexcept {
-  if (other.empty()) return;
-  if (empty()) {
-    TakeFrom(other);
-    return;
-  }
-  const std::size_t before = raised_.size();
-  count_ += other.count_;
-  bool added = true;
-  try {
-    raised_.insert(raised_.end(), other.raised_.begin(), other.raised_.end());
-  } catch (...) {
-    added = false;  // none of them: the vector is as it was
-  }
-  if (lost_at_ == kNotLost) {
-    if (!added) {
-      lost_at_ = before;
-      lost_tag_ = other.raised_.empty() ? other.lost_tag_ : other.raised_.front().tag;
-    } else if (other.lost_at_ != kNotLost) {
-      lost_at_ = before + other.lost_at_;
-      lost_tag_ = other.lost_tag_;
-    }
-  }
-  other.Clear();
-}
-
 void Reports::Clear() {
   raised_.clear();
   count_ = 0;

@@ -132,8 +132,6 @@ class Reports {
   bool empty() const { return count_ == 0; }
   // A report could not be kept for want of memory (shown as error 7 where it was due).
   bool lost() const { return lost_at_ != kNotLost; }
-  // Adds what `other` holds after these (the tags of `other` must be closed).
-  void Append(Reports&& other) noexcept;
   void Clear();
 
  private:

@@ -135,9 +135,9 @@ TEST(ReportsTest, KeepTheReportsOfEachPieceOfWorkInTheOrderRaised) {
   EXPECT_EQ(first.count(), 3u);
   Reports moved(std::move(first));
   EXPECT_TRUE(first.empty());
-  moved.Append(std::move(second));
   EXPECT_EQ(scope.reporter.shown, 0);
   ShowReports(moved);
+  ShowReports(second);
   EXPECT_EQ(scope.reporter.Tags(),
             (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "WINMAIN ", "SVG_ADDP"}));
   EXPECT_EQ(scope.reporter.Headlines()[3], "Untrapped Error #99 (Object error)");
