@@ -204,7 +204,8 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
       output.Finish();
       ShowReports(reports);
       file.Write(kTextEnd);
-    } else {
+    } else if (!file.LeaveIfSame(OutputFilePath(figure), made.conversion.text, kTextEnd)) {
+      // (A read-only output that already holds the text is not written, and no error.)
       file.OpenForWriting(OutputFilePath(figure));
       ShowReports(reports);
       file.Write(made.conversion.text, kTextEnd);

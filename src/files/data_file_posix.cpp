@@ -77,6 +77,24 @@ bool SameBytes(const std::string& path, int fd) {
   return same;
 }
 
+// Whether the open file `fd` of `size` bytes holds exactly `a`, then `b`.
+bool HoldsExactly(int fd, off_t size, std::string_view a, std::string_view b) {
+  if (size < 0 || static_cast<std::uint64_t>(size) != a.size() + b.size()) return false;
+  char chunk[16384];
+  off_t at = 0;
+  for (const std::string_view part : {a, b}) {
+    std::string_view rest = part;
+    while (!rest.empty()) {
+      const ssize_t got = ::pread(fd, chunk, std::min(rest.size(), sizeof chunk), at);
+      if (got <= 0 || std::memcmp(chunk, rest.data(), static_cast<std::size_t>(got)) != 0) {
+        return false;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(got));
+      at += got;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -93,6 +111,29 @@ void DataFile::OpenForReading(const std::string& path) {
   // Reads wait for the file again, as for any regular file.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
+}
+
+bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
+  Close();
+  unchanged_ = false;
+  // Only a regular file of its own (no link, no second hard link) that this program may not
+  // write: any other output is written as always, and an unchanged one left alone at Close.
+  struct stat by_name;
+  if (::lstat(path.c_str(), &by_name) != 0 || !S_ISREG(by_name.st_mode) ||
+      by_name.st_nlink != 1) {
+    return false;
+  }
+  if (::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) {
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat by_fd;
+  unchanged_ = ::fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) &&
+               by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev &&
+               HoldsExactly(fd, by_fd.st_size, bytes, more);
+  ::close(fd);
+  return unchanged_;
 }
 
 void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {

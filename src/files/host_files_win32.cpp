@@ -123,6 +123,13 @@ void DataFile::OpenForReading(const std::string& path) {
   if (HANDLE handle = OpenUnshared(reports_, path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
 }
 
+// Not looked for here yet: a read-only output is refused at its open, whatever it holds.
+bool DataFile::LeaveIfSame(const std::string&, std::string_view, std::string_view) {
+  Close();
+  unchanged_ = false;
+  return false;
+}
+
 void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
   Close();
   write_failed_ = false;
