@@ -74,7 +74,7 @@ class DataFile {
   // An output that may not be written (a read-only file) but already holds exactly `bytes`, then
   // `more`, is left as it is: true, nothing open, and left_unchanged() true. False, with
   // nothing raised and nothing open, for any other output, which is then opened for writing as
-  // always (where an unchanged one is left alone at Close). Not looked for on Windows yet.
+  // always (where an unchanged one is left alone at Close).
   //   output/a.inc read-only, holding "text\r\n": LeaveIfSame(path, "text", "\r\n") -> true
   bool LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more);
   // The bytes from the start up to the first carriage return or byte 26, or to the end of the

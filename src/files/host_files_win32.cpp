@@ -120,14 +120,43 @@ HANDLE OpenUnshared(Reports& reports, const std::string& path, DWORD access, DWO
 
 void DataFile::OpenForReading(const std::string& path) {
   Close();
-  if (HANDLE handle = OpenUnshared(reports_, path, GENERIC_READ, OPEN_EXISTING)) handle_ = FromHandle(handle);
+  if (HANDLE handle = OpenUnshared(reports_, path, GENERIC_READ, OPEN_EXISTING)) {
+    handle_ = FromHandle(handle);
+  }
 }
 
-// Not looked for here yet: a read-only output is refused at its open, whatever it holds.
-bool DataFile::LeaveIfSame(const std::string&, std::string_view, std::string_view) {
+bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
   Close();
   unchanged_ = false;
-  return false;
+  // Only a plain file marked read-only: any other output is written as always.
+  std::wstring wide;
+  if (!WideFilePath(path, wide)) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0 ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    return false;
+  }
+  HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool same = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &size) != 0 &&
+              static_cast<std::uint64_t>(size.QuadPart) == bytes.size() + more.size();
+  char chunk[16384];
+  for (std::string_view rest : {bytes, more}) {
+    while (same && !rest.empty()) {
+      DWORD got = 0;
+      const DWORD want = static_cast<DWORD>(std::min(rest.size(), sizeof chunk));
+      same = ::ReadFile(file, chunk, want, &got, nullptr) != 0 && got > 0 &&
+             std::memcmp(chunk, rest.data(), got) == 0;
+      if (same) rest.remove_prefix(got);
+    }
+  }
+  ::CloseHandle(file);
+  unchanged_ = same;
+  return same;
 }
 
 void DataFile::OpenForWriting(const std::string& path, WriteMode mode) {
