@@ -188,7 +188,10 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
       made = std::move(ahead.result);
       converter.RememberBounds(made.conversion.bounds);
     } else {
-      made = ConvertFile(converter, file_name, wants, &output, kOutputPieceSize);
+      // A read-only output gets its text whole, to be compared with what it holds.
+      const bool read_only = ReadOnlyOutput(OutputFilePath(figure));
+      made = ConvertFile(converter, file_name, wants, read_only ? nullptr : &output,
+                         kOutputPieceSize);
     }
     ahead = Ahead{};
 
@@ -205,7 +208,7 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
       ShowReports(reports);
       file.Write(kTextEnd);
     } else if (!file.LeaveIfSame(OutputFilePath(figure), made.conversion.text, kTextEnd)) {
-      // (A read-only output that already holds the text is not written, and no error.)
+      // A read-only output that already holds the text is not written, and no error.
       file.OpenForWriting(OutputFilePath(figure));
       ShowReports(reports);
       file.Write(made.conversion.text, kTextEnd);

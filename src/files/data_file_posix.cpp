@@ -113,19 +113,31 @@ void DataFile::OpenForReading(const std::string& path) {
   handle_ = fd;
 }
 
-bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
-  Close();
-  unchanged_ = false;
-  // Only a regular file of its own (no link, no second hard link) that this program may not
-  // write: any other output is written as always, and an unchanged one left alone at Close.
-  struct stat by_name;
+namespace {
+
+// Whether `path` is a regular file of its own (no link, no second hard link) that this program
+// may not write; `by_name` receives what lstat says of it.
+bool ReadOnlyFile(const std::string& path, struct stat& by_name) {
   if (::lstat(path.c_str(), &by_name) != 0 || !S_ISREG(by_name.st_mode) ||
       by_name.st_nlink != 1) {
     return false;
   }
-  if (::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) {
-    return false;
-  }
+  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+}  // namespace
+
+bool ReadOnlyOutput(const std::string& path) {
+  struct stat by_name;
+  return ReadOnlyFile(path, by_name);
+}
+
+bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
+  Close();
+  unchanged_ = false;
+  // Any other output is written as always, and an unchanged one left alone at Close.
+  struct stat by_name;
+  if (!ReadOnlyFile(path, by_name)) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat by_fd;

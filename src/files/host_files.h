@@ -49,6 +49,11 @@ void RemoveStrayInputTemporaries();
 // error 75 (the .txt files that the SVG import writes).
 enum class WriteMode { kReplaceOrWriteThrough, kReplaceOnly };
 
+// Whether `path` is an output that this program may not write: a regular file of its own (no
+// link, no second hard link) that is read-only. Its text is made whole, so that LeaveIfSame
+// can tell whether it already holds it.
+bool ReadOnlyOutput(const std::string& path);
+
 // The driver's data file. At most one is open at a time.
 class DataFile {
  public:

@@ -125,19 +125,30 @@ void DataFile::OpenForReading(const std::string& path) {
   }
 }
 
-bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
-  Close();
-  unchanged_ = false;
-  // Only a plain file marked read-only: any other output is written as always.
-  std::wstring wide;
-  if (!WideFilePath(path, wide)) return false;
+namespace {
+
+// Whether `wide` names a plain file marked read-only.
+bool ReadOnlyFile(const std::wstring& wide) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0 ||
-      (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-    return false;
-  }
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotPlain) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+}  // namespace
+
+bool ReadOnlyOutput(const std::string& path) {
+  std::wstring wide;
+  return WideFilePath(path, wide) && ReadOnlyFile(wide);
+}
+
+bool DataFile::LeaveIfSame(const std::string& path, std::string_view bytes, std::string_view more) {
+  Close();
+  unchanged_ = false;
+  // Any other output is written as always.
+  std::wstring wide;
+  if (!WideFilePath(path, wide) || !ReadOnlyFile(wide)) return false;
   HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
