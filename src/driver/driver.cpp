@@ -41,7 +41,8 @@ constexpr std::size_t kMostPathBytesAhead = std::size_t{1} << 20;
 // of the open and the writes are raised on the loop's reports, which the loop shows once the
 // text is complete: there, after whatever the conversion itself reports, is where a whole text
 // would meet them. After a piece whose write raised a report, the rest of the text is not
-// written (as one failed write of the whole text stops).
+// written (as one failed write of the whole text stops). A read-only output keeps the pieces
+// instead, to be left alone when it already holds the whole text.
 class OutputPieces final : public TextPieces {
  public:
   OutputPieces(Reports& reports, DataFile& file, std::string path)
@@ -49,16 +50,30 @@ class OutputPieces final : public TextPieces {
 
   // Writes the piece and gives its buffer back empty, for the next one.
   void TakePiece(std::string& text) override {
-    Write(text);
+    if (!opened_ && !whole_) whole_ = ReadOnlyOutput(path_);
+    if (whole_) {
+      Step([this, &text] { kept_.append(text); });
+    } else {
+      Write(text);
+    }
     text.clear();
   }
 
-  // Opens the file when no piece came.
-  void Finish() {
+  // Writes `end` after the text (opening the file when no piece came).
+  void Finish(std::string_view end) {
+    if (whole_) {
+      if (!file_.LeaveIfSame(path_, kept_, end)) {
+        file_.OpenForWriting(path_);
+        file_.Write(kept_, end);
+      }
+      std::string().swap(kept_);
+      return;
+    }
     if (!opened_) {
       opened_ = true;
       file_.OpenForWriting(path_);
     }
+    file_.Write(end);
   }
 
  private:
@@ -90,6 +105,8 @@ class OutputPieces final : public TextPieces {
   std::string path_;
   bool opened_ = false;
   bool stopped_ = false;
+  bool whole_ = false;  // a read-only output: the pieces are kept
+  std::string kept_;
 };
 
 // A file converted ahead of its turn, and the file as it was before it was read.
@@ -188,10 +205,7 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
       made = std::move(ahead.result);
       converter.RememberBounds(made.conversion.bounds);
     } else {
-      // A read-only output gets its text whole, to be compared with what it holds.
-      const bool read_only = ReadOnlyOutput(OutputFilePath(figure));
-      made = ConvertFile(converter, file_name, wants, read_only ? nullptr : &output,
-                         kOutputPieceSize);
+      made = ConvertFile(converter, file_name, wants, &output, kOutputPieceSize);
     }
     ahead = Ahead{};
 
@@ -204,9 +218,7 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
     observer.FileConverted(made);
 
     if (made.conversion.in_pieces) {
-      output.Finish();
-      ShowReports(reports);
-      file.Write(kTextEnd);
+      output.Finish(kTextEnd);
     } else if (!file.LeaveIfSame(OutputFilePath(figure), made.conversion.text, kTextEnd)) {
       // A read-only output that already holds the text is not written, and no error.
       file.OpenForWriting(OutputFilePath(figure));

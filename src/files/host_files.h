@@ -50,8 +50,7 @@ void RemoveStrayInputTemporaries();
 enum class WriteMode { kReplaceOrWriteThrough, kReplaceOnly };
 
 // Whether `path` is an output that this program may not write: a regular file of its own (no
-// link, no second hard link) that is read-only. Its text is made whole, so that LeaveIfSame
-// can tell whether it already holds it.
+// link, no second hard link) that is read-only, which LeaveIfSame may leave alone.
 bool ReadOnlyOutput(const std::string& path);
 
 // The driver's data file. At most one is open at a time.
