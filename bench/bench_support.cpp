@@ -5,6 +5,7 @@
 
 #include "path_gen.h"
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 #include "runtime/errors.h"
 
 namespace pathinc::bench {

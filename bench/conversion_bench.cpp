@@ -12,6 +12,7 @@
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/run_record.h"
 #include "diagnostics/session.h"
+#include "driver/file_conversion.h"
 #include "path_gen.h"
 
 namespace pathinc::bench {
@@ -30,7 +31,8 @@ void BM_ConvertIcons(benchmark::State& state) {
   for (const std::string& icon : icons) bytes += icon.size();
   for (auto _ : state) {
     for (const std::string& icon : icons) {
-      Conversion made = converter.Convert(icon, "icon");
+      Reports reports;
+      Conversion made = converter.Convert(icon, "icon", reports);
       benchmark::DoNotOptimize(made.text.data());
     }
   }
@@ -76,9 +78,12 @@ void BM_ConvertIconFiles(benchmark::State& state) {
     DiagnosticSession session(DiagnosticSettings{}, output);
     for (std::size_t i = 0; i < icons.size(); ++i) {
       session.FileStarted(file_names[i], figures[i]);
-      session.FirstLineRead(icons[i]);
-      Conversion made = converter.Convert(icons[i], figures[i], session.ConversionHooksFor());
-      benchmark::DoNotOptimize(made.text.data());
+      FileResult made;
+      made.path_data = icons[i];
+      ConvertRead(converter, file_names[i], made, session.Wants());
+      session.FirstLineRead(made.path_data);
+      session.WalkChecked(made.walk_warnings);
+      benchmark::DoNotOptimize(made.conversion.text.data());
       session.FileConverted(made);
       session.FileDone();
     }

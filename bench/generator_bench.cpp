@@ -34,7 +34,8 @@ void BM_SvgToPathAndBounds(benchmark::State& state) {
   const D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
   for (auto _ : state) {
     ComPtr<ID2D1PathGeometry> geometry;
-    SvgToPath(geometry, factory, path, 0.0f, 0.0f, 0.0f);
+    Reports reports;
+    SvgToPath(geometry, factory, path, 0.0f, 0.0f, 0.0f, reports);
     D2D1_RECT_F bounds{};
     geometry->GetBounds(&identity, &bounds);
     benchmark::DoNotOptimize(bounds);
@@ -48,10 +49,11 @@ void BM_AddPoint(benchmark::State& state) {
   const std::vector<float>& floats = GeneratedFloats();
   const std::size_t points = floats.size() / 2;
   std::string text;
+  Reports reports;
   for (auto _ : state) {
     text.clear();
     for (std::size_t i = 0; i < points; ++i) {
-      SVG_AddPoint(text, D2D1_POINT_2F{floats[2 * i], floats[2 * i + 1]}, "bez.point1");
+      SVG_AddPoint(reports, text, D2D1_POINT_2F{floats[2 * i], floats[2 * i + 1]}, "bez.point1");
     }
     benchmark::DoNotOptimize(text.data());
   }

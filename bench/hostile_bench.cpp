@@ -21,7 +21,7 @@
 #include <string>
 
 #include "conversion/converter.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "runtime/errors.h"
 #include "support/scripted_reporter.h"
 
@@ -41,7 +41,9 @@ std::string Repeat(std::string_view piece, std::size_t bytes) {
 // The road of one file's path data; returns the size of the generated text.
 std::size_t Road(const std::string& path_data) {
   static Converter converter;
-  const Conversion converted = converter.Convert(path_data, "hostile");
+  Reports reports;
+  const Conversion converted = converter.Convert(path_data, "hostile", reports);
+  ShowReports(reports);
   benchmark::DoNotOptimize(converted.text.data());
   return converted.text.size();
 }
@@ -135,10 +137,12 @@ void RunFile(benchmark::State& state, Maker make) {
   const WarmHeap warm;
   const auto once = [&file] {
     std::string line;
-    DataFile data;
+    Reports reports;
+    DataFile data(reports);
     data.OpenForReading(file.path());
     data.ReadLine(line);
     data.Close();
+    ShowReports(reports);
     return Road(line);
   };
   std::size_t output = once();

@@ -114,7 +114,8 @@ int PrintBounds(const std::string& in) {
     return 1;
   }
   pathinc::ComPtr<ID2D1PathGeometry> geometry;
-  pathinc::SvgToPath(geometry, factory, FirstLine(in), 0.0f, 0.0f, 0.0f);
+  pathinc::Reports reports;  // a path that runs short reads 0
+  pathinc::SvgToPath(geometry, factory, FirstLine(in), 0.0f, 0.0f, 0.0f, reports);
   D2D1_MATRIX_3X2_F identity = pathinc::CD2D1Helper().Identity();
   D2D1_RECT_F bounds{0.0f, 0.0f, 0.0f, 0.0f};
   if (geometry) geometry->GetBounds(&identity, &bounds);
@@ -127,12 +128,12 @@ int PrintBounds(const std::string& in) {
 int WriteSvg(const std::string& in, const std::string& out) {
   const std::string data = FirstLine(in);
   pathinc::TokenList tokens;
-  std::int32_t count = 0;
-  pathinc::SVG_GetPathTokens(data, tokens, count);
+  pathinc::ScanPathTokens(data, tokens);
   std::string svg;
   svg.reserve(data.size() * 2);
   SvgWriter writer(svg);
-  if (!pathinc::WalkCommands(tokens, pathinc::Normalisation{}, writer).complete) {
+  pathinc::Reports reports;  // a path that runs short reads 0: nothing to say here
+  if (!pathinc::WalkCommands(tokens, pathinc::Normalisation{}, writer, reports).complete) {
     std::fprintf(stderr, "%s: a token stands where a command is expected\n", in.c_str());
     return 1;
   }

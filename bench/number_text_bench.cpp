@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 namespace pathinc::bench {
 namespace {

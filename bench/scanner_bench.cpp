@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 
 namespace pathinc::bench {
 namespace {
@@ -44,8 +45,9 @@ void BM_GetPoint(benchmark::State& state) {
   std::int32_t count = 0;
   SVG_GetPathTokens(data, tokens, count);
   const std::int32_t points = count / 2;
+  Reports reports;
   for (auto _ : state) {
-    PathReader reader(tokens, Normalisation{0.001f, -500.0f, -500.0f});
+    PathReader reader(tokens, Normalisation{0.001f, -500.0f, -500.0f}, reports);
     for (std::int32_t i = 0; i < points; ++i) {
       D2D1_POINT_2F p = reader.Point();
       benchmark::DoNotOptimize(p);

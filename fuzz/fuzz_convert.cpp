@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "conversion/converter.h"
-#include "diagnostics/walk_checks.h"
+#include "conversion/walk_checks.h"
 #include "fuzz_support.h"
 #include "runtime/startup.h"
 #include "support/recording_d2d.h"
@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionHooks hooks;
   hooks.numbers = &checker;
   hooks.observer = &watch;
-  const Conversion converted = TheConverter().Convert(path_data, "fuzz", hooks);
+  Reports raised;
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz", raised, hooks);
+  ShowReports(raised);
   const std::string& text = converted.text;
   const long reports_converting = reporter.shown;
 

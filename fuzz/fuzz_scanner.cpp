@@ -24,6 +24,7 @@
 #include "fuzz_support.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 #include "support/reference_scanner.h"
 
 namespace pathinc::fuzz {
@@ -136,8 +137,9 @@ void CheckReaders(std::string_view text, const TokenList& tokens, std::int32_t c
                   testing::ScriptedReporter& reporter) {
   const float offset = -5.0f, scale = 0.1f;
   // Each token in turn.
+  Reports raised;
   {
-    PathReader r(tokens, Normalisation{scale, offset, offset});
+    PathReader r(tokens, Normalisation{scale, offset, offset}, raised);
     for (std::int32_t k = 0; k < count; ++k) {
       const float value = r.Single(offset, scale);
       FUZZ_CHECK(r.index() == k, text);
@@ -145,25 +147,31 @@ void CheckReaders(std::string_view text, const TokenList& tokens, std::int32_t c
                  "token " + std::to_string(k));
     }
   }
+  ShowReports(raised);
   FUZZ_CHECK(reporter.shown == 0, text);
 
   // From the last token on: a point takes the last number and one past the end, or two past
   // the end; H and V read one, the arc flag one more. Every read past the end reports once and
   // reads 0.
-  PathReader r(tokens, Normalisation{0.5f, 2.0f, 3.0f});
+  PathReader r(tokens, Normalisation{0.5f, 2.0f, 3.0f}, raised);
   for (std::int32_t k = 0; k < count - 1; ++k) r.NextToken();
   r.NoPrior(D2D1_POINT_2F{7.0f, 9.0f});
   D2D1_POINT_2F p = r.Point();
+  ShowReports(raised);
   FUZZ_CHECK(r.index() == count && reporter.shown == 1, text);
   FUZZ_CHECK(SameFloat(p.x, Scaled(TokenNumber(tokens[count - 1]), 2.0f, 0.5f)), text);
   FUZZ_CHECK(p.y == 1.5f, text);
   p = r.Point();
+  ShowReports(raised);
   FUZZ_CHECK(r.index() == count + 2 && reporter.shown == 3 && p.x == 1.0f && p.y == 1.5f, text);
   p = r.X();
+  ShowReports(raised);
   FUZZ_CHECK(r.index() == count + 3 && reporter.shown == 4 && p.x == 1.0f && p.y == 9.0f, text);
   p = r.Y();
+  ShowReports(raised);
   FUZZ_CHECK(r.index() == count + 4 && reporter.shown == 5 && p.x == 7.0f && p.y == 1.5f, text);
   const bool flag = r.Flag();
+  ShowReports(raised);
   FUZZ_CHECK(r.index() == count + 5 && reporter.shown == 6 && !flag, text);
 }
 

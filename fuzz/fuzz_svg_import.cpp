@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::ScriptedReporter reporter;
   ScopedReporter scope(reporter);
-  const Conversion converted = TheConverter().Convert(path_data, "fuzz");
+  Reports raised;
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz", raised);
+  ShowReports(raised);
   FUZZ_CHECK(converted.complete, bytes, "path data: " + Printable(path_data));
   FUZZ_CHECK(reporter.shown == 0, bytes,
              std::to_string(reporter.shown) + " reports; path data: " + Printable(path_data));

@@ -12,7 +12,6 @@
 #include "driver/batch_observer.h"
 #include "driver/driver.h"
 #include "preview/preview_recorder.h"
-#include "runtime/command_line.h"
 #include "runtime/version.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
@@ -21,9 +20,9 @@
 
 namespace pathinc {
 
-std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* command_line,
-                          std::int32_t show_command) {
-  const ParsedOptions parsed = ParseOptions(SplitCommandLine(command_line));
+std::int32_t ProgramEntry(void* instance, void* previous_instance,
+                          const std::vector<std::string>& arguments, std::int32_t show_command) {
+  const ParsedOptions parsed = ParseOptions(arguments);
   if (!parsed.error.empty()) {
     ShowUsageError(parsed.error + "\n" + kTryHelp + "\n");
     return kExitUsage;
@@ -65,7 +64,6 @@ std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* c
   // The batch's entry point, with the run's threads.
   static_cast<void>(instance);
   static_cast<void>(previous_instance);
-  static_cast<void>(command_line);
   static_cast<void>(show_command);
   const std::int32_t code = RunBatch(jobs);
   // A run ended from a report has ended the process before this point: it writes no page.

@@ -8,13 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pathinc {
 
 // The entry procedure that the start-up calls (see runtime/startup.h); returns the exit code.
-std::int32_t ProgramEntry(void* instance, void* previous_instance, const char* command_line,
-                          std::int32_t show_command);
+std::int32_t ProgramEntry(void* instance, void* previous_instance,
+                          const std::vector<std::string>& arguments, std::int32_t show_command);
 
 // The host's ways to show the program's own texts: on Linux standard output for information and
 // standard error for usage errors; on Windows the same handles or the console of the program

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "runtime/errors.h"
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 namespace pathinc {
 namespace {
@@ -17,13 +17,13 @@ using std::string_view_literals::operator""sv;
 
 // Appends one piece at the end of the text. When the text cannot grow, the piece is left out
 // after the report (error 99).
-void Append(std::string& text, std::string_view piece) {
+void Append(Reports& reports, std::string& text, std::string_view piece) {
   try {
     text.append(piece);
   } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kObjectError);
+    reports.Raise(kObjectError);
   } catch (const std::length_error&) {
-    RaiseRuntimeError(kObjectError);
+    reports.Raise(kObjectError);
   }
 }
 
@@ -53,7 +53,7 @@ inline void CopyPiece(char* to, const char* from, std::size_t n) {
 // fail, and they go in as one append; otherwise piece by piece, so that a piece the text cannot
 // take is the only one left out.
 template <class... Pieces>
-void AppendPieces(std::string& text, Pieces... pieces) {
+void AppendPieces(Reports& reports, std::string& text, Pieces... pieces) {
   static_assert((std::is_same_v<Pieces, std::string_view> && ...));
   const std::size_t total = (pieces.size() + ...);
   constexpr std::size_t kLineRoom = 256;
@@ -64,7 +64,7 @@ void AppendPieces(std::string& text, Pieces... pieces) {
     text.append(line, total);
     return;
   }
-  (Append(text, pieces), ...);
+  (Append(reports, text, pieces), ...);
 }
 
 // The number text of `value` in `digits`. (The length is never above kMaxNumberText; saying
@@ -75,40 +75,42 @@ std::string_view NumberText(float value, char (&digits)[kMaxNumberText]) {
 
 constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t";
 
-void AppendTabs(std::string& text, std::int32_t count) {
+void AppendTabs(Reports& reports, std::string& text, std::int32_t count) {
   while (count > 0) {
     std::int32_t n = count < static_cast<std::int32_t>(kTabs.size())
                          ? count
                          : static_cast<std::int32_t>(kTabs.size());
-    Append(text, kTabs.substr(0, static_cast<std::size_t>(n)));
+    Append(reports, text, kTabs.substr(0, static_cast<std::size_t>(n)));
     count -= n;
   }
 }
 
 }  // namespace
 
-void SVG_AddLine(std::string& text, std::string_view line, const std::int32_t& indent) {
-  NameTag tag("SVG_ADDL");
+void SVG_AddLine(Reports& reports, std::string& text, std::string_view line,
+                 const std::int32_t& indent) {
+  NameTag tag(reports, "SVG_ADDL");
   if (indent >= 0 && indent <= static_cast<std::int32_t>(kTabs.size())) {
-    AppendPieces(text, kTabs.substr(0, static_cast<std::size_t>(indent)), line, "\r\n"sv);
+    AppendPieces(reports, text, kTabs.substr(0, static_cast<std::size_t>(indent)), line, "\r\n"sv);
     return;
   }
-  AppendTabs(text, indent);
-  Append(text, line);
-  Append(text, "\r\n");
+  AppendTabs(reports, text, indent);
+  Append(reports, text, line);
+  Append(reports, text, "\r\n");
 }
 
-void SVG_AddLine(std::string& text, std::string_view line) {
-  NameTag tag("SVG_ADDL");
-  AppendPieces(text, "\t"sv, line, "\r\n"sv);
+void SVG_AddLine(Reports& reports, std::string& text, std::string_view line) {
+  NameTag tag(reports, "SVG_ADDL");
+  AppendPieces(reports, text, "\t"sv, line, "\r\n"sv);
 }
 
-void SVG_AddText(std::string& text, std::string_view made) {
-  Append(text, made);
+void SVG_AddText(Reports& reports, std::string& text, std::string_view made) {
+  Append(reports, text, made);
 }
 
-void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_view name) {
-  NameTag tag("SVG_ADDP");
+void SVG_AddPoint(Reports& reports, std::string& text, const D2D1_POINT_2F& point,
+                  std::string_view name) {
+  NameTag tag(reports, "SVG_ADDP");
   if (name.empty()) name = "pa";
   constexpr std::string_view kX = ".x = center.x + ";
   constexpr std::string_view kWidth = " * fSize.width\r\n";
@@ -139,23 +141,24 @@ void SVG_AddPoint(std::string& text, const D2D1_POINT_2F& point, std::string_vie
     return;
   }
   char digits[kMaxNumberText];
-  AppendPieces(text, "\t"sv, name, kX, NumberText(point.x, digits), kWidth);
-  AppendPieces(text, "\t"sv, name, kY, NumberText(point.y, digits), kHeight);
+  AppendPieces(reports, text, "\t"sv, name, kX, NumberText(point.x, digits), kWidth);
+  AppendPieces(reports, text, "\t"sv, name, kY, NumberText(point.y, digits), kHeight);
 }
 
-void SVG_AddValue(std::string& text, float value, std::string_view name) {
-  NameTag tag("SVG_ADDV");
+void SVG_AddValue(Reports& reports, std::string& text, float value, std::string_view name) {
+  NameTag tag(reports, "SVG_ADDV");
   char digits[kMaxNumberText];
   const std::string_view number = NumberText(value, digits);
-  AppendPieces(text, "\t"sv, name, " ="sv, number, "\r\n"sv);
+  AppendPieces(reports, text, "\t"sv, name, " ="sv, number, "\r\n"sv);
 }
 
-void SVG_AddValue(std::string& text, float value, std::string_view name, std::string_view factor) {
-  NameTag tag("SVG_ADDV");
+void SVG_AddValue(Reports& reports, std::string& text, float value, std::string_view name,
+                  std::string_view factor) {
+  NameTag tag(reports, "SVG_ADDV");
   char digits[kMaxNumberText];
   const std::string_view number = NumberText(value, digits);
-  AppendPieces(text, "\t"sv, name, " ="sv, number, " * "sv);
-  AppendPieces(text, factor, "\r\n"sv);
+  AppendPieces(reports, text, "\t"sv, name, " ="sv, number, " * "sv);
+  AppendPieces(reports, text, factor, "\r\n"sv);
 }
 
 }  // namespace pathinc

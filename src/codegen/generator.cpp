@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::int32_t kNoTabs = 0;
 
-void AddEmptyLine(std::string& text) {
-  SVG_AddLine(text, "", kNoTabs);
+void AddEmptyLine(Reports& reports, std::string& text) {
+  SVG_AddLine(reports, text, "", kNoTabs);
 }
 
 // A run of statement lines that never changes, made when the program is compiled: each line
@@ -44,16 +44,16 @@ consteval FixedLines<N...> MakeFixedLines(const char (&... lines)[N]) {
 // Adds the lines as one piece when the text has room for them all; otherwise one by one, so
 // that a line the text cannot take is reported as always.
 template <std::size_t... N>
-void AddFixedLines(std::string& text, const FixedLines<N...>& fixed) {
+void AddFixedLines(Reports& reports, std::string& text, const FixedLines<N...>& fixed) {
   if (fixed.made.size() <= text.capacity() - text.size()) {
     text.append(fixed.made.data(), fixed.made.size());
     return;
   }
   for (const std::string_view line : fixed.lines) {
     if (line.empty()) {
-      AddEmptyLine(text);
+      AddEmptyLine(reports, text);
     } else {
-      SVG_AddLine(text, line);
+      SVG_AddLine(reports, text, line);
     }
   }
 }
@@ -67,50 +67,50 @@ constexpr auto kAddBezierLines = MakeFixedLines("sink.AddBezier bez", "");
 constexpr auto kAddQuadraticBezierLines = MakeFixedLines("sink.AddQuadraticBezier qbez", "");
 constexpr auto kAddArcLines = MakeFixedLines("sink.AddArc darc", "");
 
-void AddHead(std::string& text, std::string_view name) {
-  SVG_AddLine(text, "#Include This Once", kNoTabs);
-  SVG_AddLine(text, "#Include Once \"d2d1.inc\"", kNoTabs);
-  AddEmptyLine(text);
+void AddHead(Reports& reports, std::string& text, std::string_view name) {
+  SVG_AddLine(reports, text, "#Include This Once", kNoTabs);
+  SVG_AddLine(reports, text, "#Include Once \"d2d1.inc\"", kNoTabs);
+  AddEmptyLine(reports, text);
   std::string sub = "Sub ";
   sub += name;
   sub +=
       "Figure( sink As ID2D1GeometrySink, Optional ByVal center As D2D1_POINT_2F, Optional "
       "ByVal fSize As D2D1_SIZE_F, Optional ByVal isHollow As Long )";
-  SVG_AddLine(text, sub, kNoTabs);
-  SVG_AddLine(text, "Local darc As D2D1_ARC_SEGMENT");
-  SVG_AddLine(text, "Local bez As D2D1_BEZIER_SEGMENT");
-  SVG_AddLine(text, "Local qbez As D2D1_QUADRATIC_BEZIER_SEGMENT");
-  SVG_AddLine(text, "Local pa As D2D1_POINT_2F");
-  AddEmptyLine(text);
-  SVG_AddLine(text, "If fSize.width = 0! Then fSize.width = 1!", kNoTabs);
-  SVG_AddLine(text, "If fSize.height = 0! Then fSize.height = 1!", kNoTabs);
+  SVG_AddLine(reports, text, sub, kNoTabs);
+  SVG_AddLine(reports, text, "Local darc As D2D1_ARC_SEGMENT");
+  SVG_AddLine(reports, text, "Local bez As D2D1_BEZIER_SEGMENT");
+  SVG_AddLine(reports, text, "Local qbez As D2D1_QUADRATIC_BEZIER_SEGMENT");
+  SVG_AddLine(reports, text, "Local pa As D2D1_POINT_2F");
+  AddEmptyLine(reports, text);
+  SVG_AddLine(reports, text, "If fSize.width = 0! Then fSize.width = 1!", kNoTabs);
+  SVG_AddLine(reports, text, "If fSize.height = 0! Then fSize.height = 1!", kNoTabs);
 }
 
-void AddTail(std::string& text, std::string_view name) {
-  SVG_AddLine(text, "End Sub", kNoTabs);
-  AddEmptyLine(text);
+void AddTail(Reports& reports, std::string& text, std::string_view name) {
+  SVG_AddLine(reports, text, "End Sub", kNoTabs);
+  AddEmptyLine(reports, text);
   std::string function = "Function Create";
   function += name;
   function +=
       "Path( ByRef obj As ID2D1PathGeometry, ByVal factory As ID2D1Factory, Optional ByVal "
       "center As D2D1_POINT_2F, Optional ByVal fSize As D2D1_SIZE_F, Optional ByVal isHollow As "
       "Long ) As Long";
-  SVG_AddLine(text, function, kNoTabs);
-  SVG_AddLine(text, "Local sink As ID2D1GeometrySink");
-  SVG_AddLine(text, "Local hr As Dword");
-  AddEmptyLine(text);
-  SVG_AddLine(text, "If Not IsInterface( factory, ID2D1Factory ) Then Exit Function");
-  SVG_AddLine(text, "hr = factory.CreatePathGeometry( obj ): If FAILED( hr ) Then Exit Function");
-  SVG_AddLine(text, "hr = obj.Open( sink ):                  If FAILED( hr ) Then Exit Function");
-  AddEmptyLine(text);
+  SVG_AddLine(reports, text, function, kNoTabs);
+  SVG_AddLine(reports, text, "Local sink As ID2D1GeometrySink");
+  SVG_AddLine(reports, text, "Local hr As Dword");
+  AddEmptyLine(reports, text);
+  SVG_AddLine(reports, text, "If Not IsInterface( factory, ID2D1Factory ) Then Exit Function");
+  SVG_AddLine(reports, text, "hr = factory.CreatePathGeometry( obj ): If FAILED( hr ) Then Exit Function");
+  SVG_AddLine(reports, text, "hr = obj.Open( sink ):                  If FAILED( hr ) Then Exit Function");
+  AddEmptyLine(reports, text);
   std::string call(name);
   call += "Figure sink, center, fSize, isHollow";
-  SVG_AddLine(text, call);
-  AddEmptyLine(text);
-  SVG_AddLine(text, "sink.Close");
-  SVG_AddLine(text, "Function = -1");
-  SVG_AddLine(text, "End Function", kNoTabs);
-  AddEmptyLine(text);
+  SVG_AddLine(reports, text, call);
+  AddEmptyLine(reports, text);
+  SVG_AddLine(reports, text, "sink.Close");
+  SVG_AddLine(reports, text, "Function = -1");
+  SVG_AddLine(reports, text, "End Function", kNoTabs);
+  AddEmptyLine(reports, text);
 }
 
 // Room for the whole text in one piece, so that it is never copied while it grows: no token
@@ -139,8 +139,8 @@ void ReserveText(std::string& text, std::int32_t count, std::size_t name_size) {
 // The text consumer handing its text on whenever a piece is full.
 class PieceConsumer {
  public:
-  PieceConsumer(std::string& text, TextPieces& pieces, std::size_t piece_size)
-      : consumer_(text), text_(text), pieces_(pieces), piece_size_(piece_size) {}
+  PieceConsumer(Reports& reports, std::string& text, TextPieces& pieces, std::size_t piece_size)
+      : consumer_(reports, text), text_(text), pieces_(pieces), piece_size_(piece_size) {}
   void BeginFigure(const D2D1_POINT_2F& p) {
     consumer_.BeginFigure(p);
     HandOnWhenFull();
@@ -181,19 +181,19 @@ class PieceConsumer {
 // Walks `tokens` into `consumer`, teeing the events to `also` when it is given.
 template <CommandConsumer Consumer>
 WalkResult WalkInto(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
-                    CommandEvents* also, NumberObserver* numbers) {
-  if (also == nullptr) return WalkCommands(tokens, n, consumer, numbers);
+                    Reports& reports, CommandEvents* also, NumberObserver* numbers) {
+  if (also == nullptr) return WalkCommands(tokens, n, consumer, reports, numbers);
   TeeConsumer<Consumer> tee(consumer, *also);
-  return WalkCommands(tokens, n, tee, numbers);
+  return WalkCommands(tokens, n, tee, reports, numbers);
 }
 
 // The names of the Sub and the Function, made from the figure name.
-std::string IdentifierFor(std::string_view figure_name) {
+std::string IdentifierFor(std::string_view figure_name, Reports& reports) {
   std::string name;
   try {
     name = FigureIdentifier(figure_name);
   } catch (const std::bad_alloc&) {
-    RaiseRuntimeError(kOutOfMemory);
+    reports.Raise(kOutOfMemory);
   }
   return name;
 }
@@ -201,81 +201,81 @@ std::string IdentifierFor(std::string_view figure_name) {
 }  // namespace
 
 void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
-  SVG_AddPoint(text_, p, "");
-  AddFixedLines(text_, kBeginFigureLines);
+  SVG_AddPoint(reports_, text_, p, "");
+  AddFixedLines(reports_, text_, kBeginFigureLines);
 }
 
 void TextConsumer::EndFigure(FigureEnd why) {
-  AddFixedLines(text_, kEndFigureLines);
-  if (why == FigureEnd::kBeforeMove) AddEmptyLine(text_);
+  AddFixedLines(reports_, text_, kEndFigureLines);
+  if (why == FigureEnd::kBeforeMove) AddEmptyLine(reports_, text_);
 }
 
 void TextConsumer::AddLine(const D2D1_POINT_2F& p) {
-  SVG_AddPoint(text_, p, "");
-  AddFixedLines(text_, kAddLineLines);
+  SVG_AddPoint(reports_, text_, p, "");
+  AddFixedLines(reports_, text_, kAddLineLines);
 }
 
 void TextConsumer::AddBezier(const D2D1_BEZIER_SEGMENT& b) {
-  SVG_AddPoint(text_, b.point1, "bez.point1");
-  SVG_AddPoint(text_, b.point2, "bez.point2");
-  SVG_AddPoint(text_, b.point3, "bez.point3");
-  AddFixedLines(text_, kAddBezierLines);
+  SVG_AddPoint(reports_, text_, b.point1, "bez.point1");
+  SVG_AddPoint(reports_, text_, b.point2, "bez.point2");
+  SVG_AddPoint(reports_, text_, b.point3, "bez.point3");
+  AddFixedLines(reports_, text_, kAddBezierLines);
 }
 
 void TextConsumer::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
-  SVG_AddPoint(text_, q.point1, "qbez.point1");
-  SVG_AddPoint(text_, q.point2, "qbez.point2");
-  AddFixedLines(text_, kAddQuadraticBezierLines);
+  SVG_AddPoint(reports_, text_, q.point1, "qbez.point1");
+  SVG_AddPoint(reports_, text_, q.point2, "qbez.point2");
+  AddFixedLines(reports_, text_, kAddQuadraticBezierLines);
 }
 
 void TextConsumer::AddArc(const D2D1_ARC_SEGMENT& a) {
   // The radii scale with the figure, each with its own side of fSize.
-  SVG_AddValue(text_, a.size.width, "darc.size.width", "fSize.width");
-  SVG_AddValue(text_, a.size.height, "darc.size.height", "fSize.height");
-  SVG_AddValue(text_, a.rotationAngle, "darc.rotationAngle");
-  SVG_AddLine(text_, a.arcSize == D2D1_ARC_SIZE_LARGE ? "darc.arcSize = %D2D1_ARC_SIZE_LARGE"
+  SVG_AddValue(reports_, text_, a.size.width, "darc.size.width", "fSize.width");
+  SVG_AddValue(reports_, text_, a.size.height, "darc.size.height", "fSize.height");
+  SVG_AddValue(reports_, text_, a.rotationAngle, "darc.rotationAngle");
+  SVG_AddLine(reports_, text_, a.arcSize == D2D1_ARC_SIZE_LARGE ? "darc.arcSize = %D2D1_ARC_SIZE_LARGE"
                                                       : "darc.arcSize = %D2D1_ARC_SIZE_SMALL");
-  SVG_AddLine(text_, a.sweepDirection == D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE
+  SVG_AddLine(reports_, text_, a.sweepDirection == D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE
                          ? "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_COUNTER_CLOCKWISE"
                          : "darc.sweepDirection = %D2D1_SWEEP_DIRECTION_CLOCKWISE");
-  SVG_AddPoint(text_, a.point, "darc.point");
-  AddFixedLines(text_, kAddArcLines);
+  SVG_AddPoint(reports_, text_, a.point, "darc.point");
+  AddFixedLines(reports_, text_, kAddArcLines);
 }
 
 GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& normalisation,
-                        std::string_view figure_name, CommandEvents* also,
+                        std::string_view figure_name, Reports& reports, CommandEvents* also,
                         NumberObserver* numbers) {
-  NameTag tag("SVGTOCOD");
+  NameTag tag(reports, "SVGTOCOD");
   GeneratedCode code;
   std::string& text = code.text;
   Normalisation n = normalisation;
   if (n.scale == 0.0f) n.scale = 1.0f;
-  ReportFailedScan(tokens);
+  ReportFailedScan(tokens, reports);
 
-  const std::string name = IdentifierFor(figure_name);
+  const std::string name = IdentifierFor(figure_name, reports);
   ReserveText(text, tokens.count(), name.size());
 
-  AddHead(text, name);
-  TextConsumer consumer(text);
-  code.walk = WalkInto(tokens, n, consumer, also, numbers);
+  AddHead(reports, text, name);
+  TextConsumer consumer(reports, text);
+  code.walk = WalkInto(tokens, n, consumer, reports, also, numbers);
   if (!code.walk.complete) {
     text = std::string();
     return code;
   }
-  AddTail(text, name);
+  AddTail(reports, text, name);
   return code;
 }
 
 GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& normalisation,
                                 std::string_view figure_name, TextPieces& pieces,
-                                std::size_t piece_size, CommandEvents* also,
+                                std::size_t piece_size, Reports& reports, CommandEvents* also,
                                 NumberObserver* numbers) {
-  NameTag tag("SVGTOCOD");
+  NameTag tag(reports, "SVGTOCOD");
   GeneratedCode code;
   Normalisation n = normalisation;
   if (n.scale == 0.0f) n.scale = 1.0f;
-  ReportFailedScan(tokens);
-  const std::string name = IdentifierFor(figure_name);
+  ReportFailedScan(tokens, reports);
+  const std::string name = IdentifierFor(figure_name, reports);
 
   // One piece of room, with space for the longest event's text past the limit.
   std::string text;
@@ -284,10 +284,10 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& no
   } catch (const std::exception&) {
     // Grows as needed.
   }
-  AddHead(text, name);
-  PieceConsumer consumer(text, pieces, piece_size);
-  code.walk = WalkInto(tokens, n, consumer, also, numbers);
-  if (code.walk.complete) AddTail(text, name);
+  AddHead(reports, text, name);
+  PieceConsumer consumer(reports, text, pieces, piece_size);
+  code.walk = WalkInto(tokens, n, consumer, reports, also, numbers);
+  if (code.walk.complete) AddTail(reports, text, name);
   if (!text.empty()) pieces.TakePiece(text);
   return code;
 }

@@ -1,10 +1,10 @@
 // The include-file generator: the BASIC-dialect text of one include file, holding a Sub that
 // replays the figure into an ID2D1GeometrySink and a Function that creates the path geometry.
 //
-//   SvgToCode(tokens of "M 0 0 L 10 0 L 10 10 Z", {0.1f, -5, -5}, "wedge").text
+//   SvgToCode(tokens of "M 0 0 L 10 0 L 10 10 Z", {0.1f, -5, -5}, "wedge", reports).text
 //       -> "#Include This Once\r\n" ... "Sub WedgeFigure( sink As ..." ...
 //          "\tpa.x = center.x + -.5 * fSize.width\r\n" ... "End Function\r\n\r\n"
-//   SvgToCode(tokens of "M 0 0 Z 5 5", {1, 0, 0}, "x").text -> ""   ("5" is no command)
+//   SvgToCode(tokens of "M 0 0 Z 5 5", {1, 0, 0}, "x", reports).text -> ""   ("5" is no command)
 #pragma once
 
 #include <cstddef>
@@ -24,13 +24,14 @@ struct GeneratedCode {
 
 // The text for a scanned token list under the normalisation (scale 0 stands for 1), with the
 // Sub <Name>Figure and the Function Create<Name>Path, <Name> being FigureIdentifier(figure_name);
-// empty when generation stopped at a token that is no command. A failed scan is reported first,
+// empty when generation stopped at a token that is no command. Reports are raised on `reports`;
+// a failed scan is reported first,
 // where scanning the path data would report it. `also`, when given, receives every event the
 // text is written from, in the same order; `numbers`, when given, is told of every number the
 // walk reads.
 GeneratedCode SvgToCode(const TokenList& tokens, const Normalisation& n,
-                        std::string_view figure_name, CommandEvents* also = nullptr,
-                        NumberObserver* numbers = nullptr);
+                        std::string_view figure_name, Reports& reports,
+                        CommandEvents* also = nullptr, NumberObserver* numbers = nullptr);
 
 // Receives a text in pieces, first to last.
 class TextPieces {
@@ -47,13 +48,13 @@ class TextPieces {
 // at a token that is no command gives no text, but the pieces before the stop are out by then).
 GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& n,
                                 std::string_view figure_name, TextPieces& pieces,
-                                std::size_t piece_size, CommandEvents* also = nullptr,
-                                NumberObserver* numbers = nullptr);
+                                std::size_t piece_size, Reports& reports,
+                                CommandEvents* also = nullptr, NumberObserver* numbers = nullptr);
 
 // Writes the walk's events as the statements of the generated Sub.
 class TextConsumer {
  public:
-  explicit TextConsumer(std::string& text) : text_(text) {}
+  TextConsumer(Reports& reports, std::string& text) : reports_(reports), text_(text) {}
   void BeginFigure(const D2D1_POINT_2F& p);
   void EndFigure(FigureEnd why);
   void AddLine(const D2D1_POINT_2F& p);
@@ -62,6 +63,7 @@ class TextConsumer {
   void AddArc(const D2D1_ARC_SEGMENT& a);
 
  private:
+  Reports& reports_;
   std::string& text_;
 };
 

@@ -34,29 +34,29 @@ Converter::Converter(ComPtr<ID2D1Factory> factory)
       factory_result_(factory_ ? S_OK : E_POINTER) {}
 
 bool Converter::Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
-                        const ConversionHooks& hooks) {
-  const std::uint64_t raised = RaisedErrorCount();
+                        Reports& reports, const ConversionHooks& hooks) {
+  const std::uint64_t raised = reports.count();
   ScanPathTokens(path_data, tokens);
   if (tokens.count() < kNumbersReadOnceBelow) tokens.ReadNumbers();
   if (hooks.observer != nullptr) hooks.observer->Scanned(tokens);
 
   ComPtr<ID2D1PathGeometry> geometry;
-  const std::int32_t built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f);
+  const std::int32_t built = SvgToPath(geometry, factory_, tokens, 0.0f, 0.0f, 0.0f, reports);
   D2D1_MATRIX_3X2_F identity = helper_->Identity();
   if (geometry) result.measured = !FAILED(geometry->GetBounds(&identity, &bounds_));
 
   result.bounds = bounds_;
   result.normalisation = NormalisationFromBounds(bounds_);
-  return built != 0 && RaisedErrorCount() == raised;
+  return built != 0 && reports.count() == raised;
 }
 
 Conversion Converter::Convert(std::string_view path_data, std::string_view figure_name,
-                              const ConversionHooks& hooks) {
+                              Reports& reports, const ConversionHooks& hooks) {
   TokenList tokens;
   Conversion result;
-  Measure(path_data, tokens, result, hooks);
+  Measure(path_data, tokens, result, reports, hooks);
   GeneratedCode code =
-      SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+      SvgToCode(tokens, result.normalisation, figure_name, reports, hooks.events, hooks.numbers);
   result.text = std::move(code.text);
   result.complete = code.walk.complete;
   result.stop_index = code.walk.stop_index;
@@ -66,16 +66,17 @@ Conversion Converter::Convert(std::string_view path_data, std::string_view figur
 
 Conversion Converter::ConvertInPieces(std::string_view path_data, std::string_view figure_name,
                                       TextPieces& pieces, std::size_t piece_size,
-                                      const ConversionHooks& hooks) {
+                                      Reports& reports, const ConversionHooks& hooks) {
   TokenList tokens;
   Conversion result;
   GeneratedCode code;
-  if (Measure(path_data, tokens, result, hooks)) {
+  if (Measure(path_data, tokens, result, reports, hooks)) {
     code = SvgToCodeInPieces(tokens, result.normalisation, figure_name, pieces, piece_size,
-                             hooks.events, hooks.numbers);
+                             reports, hooks.events, hooks.numbers);
     result.in_pieces = true;
   } else {
-    code = SvgToCode(tokens, result.normalisation, figure_name, hooks.events, hooks.numbers);
+    code = SvgToCode(tokens, result.normalisation, figure_name, reports, hooks.events,
+                     hooks.numbers);
   }
   result.text = std::move(code.text);
   result.complete = code.walk.complete;

@@ -3,11 +3,12 @@
 // the tests, the fuzz targets and the benchmarks all convert through it.
 //
 //   Converter c;                               // the run's Direct2D factory and helper
-//   Conversion r = c.Convert("M 0 0 L 10 0 L 10 10 Z", "wedge");
+//   Reports reports;
+//   Conversion r = c.Convert("M 0 0 L 10 0 L 10 10 Z", "wedge", reports);
 //     r.text -> "#Include This Once\r\n" ... "End Function\r\n\r\n"
 //     r.bounds -> (0, 0, 10, 10)   r.normalisation -> scale .1, offsets (-5, -5)
 //     r.complete -> true           r.stop_index -> 10 (the token count)
-//   c.Convert("M 0 0 Z 5 5", "x") -> text "", complete false, stop_index 4 (the "5")
+//   c.Convert("M 0 0 Z 5 5", "x", reports) -> text "", complete false, stop_index 4 (the "5")
 #pragma once
 
 #include <cstdint>
@@ -67,10 +68,10 @@ class Converter {
   HRESULT factory_result() const { return factory_result_; }
 
   // Converts one file's path data; `figure_name` names the Sub and the Function. Reports
-  // (missing numbers, memory) are raised as the builder and the generator meet them, the
-  // builder's first. When the geometry cannot be measured, the bounds of the conversion before
+  // (missing numbers, memory) are raised on `reports` as the builder and the generator meet
+  // them, the builder's first; nothing is shown. When the geometry cannot be measured, the bounds of the conversion before
   // are used again (zero at first).
-  Conversion Convert(std::string_view path_data, std::string_view figure_name,
+  Conversion Convert(std::string_view path_data, std::string_view figure_name, Reports& reports,
                      const ConversionHooks& hooks = {});
 
   // As Convert, but the text goes to `pieces` as it is made, in pieces of about `piece_size`
@@ -79,7 +80,7 @@ class Converter {
   // the same tokens, replays every token and raises none either). Otherwise the text is made
   // whole as by Convert, and `in_pieces` is false.
   Conversion ConvertInPieces(std::string_view path_data, std::string_view figure_name,
-                             TextPieces& pieces, std::size_t piece_size,
+                             TextPieces& pieces, std::size_t piece_size, Reports& reports,
                              const ConversionHooks& hooks = {});
 
   // The bounds the next conversion falls back on when its geometry cannot be measured: those
@@ -90,7 +91,7 @@ class Converter {
  private:
   // Scans and measures; true when the text may go out in pieces.
   bool Measure(std::string_view path_data, TokenList& tokens, Conversion& result,
-               const ConversionHooks& hooks);
+               Reports& reports, const ConversionHooks& hooks);
 
   ComPtr<ID2D1Factory> factory_;
   std::unique_ptr<CD2D1Helper> helper_;

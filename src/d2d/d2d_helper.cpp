@@ -1,11 +1,8 @@
 #include "d2d/d2d_helper.h"
 
-#include "runtime/errors.h"
-
 namespace pathinc {
 
 HRESULT D2D1CreateFactory(D2D1_FACTORY_TYPE factory_type, ComPtr<ID2D1Factory>& factory) {
-  NameTag tag("D2D1CREA");
   return ::D2D1CreateFactory(factory_type, IID_ID2D1Factory, nullptr,
                              reinterpret_cast<void**>(factory.Put()));
 }
@@ -21,7 +18,6 @@ bool AnswersFactoryInterface(ID2D1Factory* factory) {
 }
 
 D2D1_MATRIX_3X2_F CD2D1Helper::Identity() const {
-  NameTag tag("IDENTITY");
   return D2D1_MATRIX_3X2_F{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "diagnostics/folder_survey.h"
-#include "driver/input_entry_posix.h"
+#include "files/input_entry_posix.h"
 
 namespace pathinc {
 namespace {

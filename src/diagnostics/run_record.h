@@ -13,17 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace pathinc {
+#include "runtime/diagnostic.h"
 
-// A warning about doubtful input. `file` is the path as the program names it ("input/star.txt"
-// on Linux, "input\star.txt" on Windows), empty for the run as a whole; `line` and `column` are
-// 1-based positions in the file's own bytes, 0 when the warning is about the whole file.
-struct Diagnostic {
-  std::string file;
-  int line = 0;
-  int column = 0;
-  std::string message;
-};
+namespace pathinc {
 
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
 // The same with "error:": a file the run could not take at all.

@@ -6,9 +6,9 @@
 
 #include "codegen/identifiers.h"
 #include "diagnostics/folder_survey.h"
-#include "diagnostics/input_checks.h"
+#include "conversion/input_checks.h"
 #include "driver/driver.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "runtime/quoted.h"
 #include "svgimport/svg_folder.h"
 
@@ -41,32 +41,6 @@ bool NotImportedYet(const std::string& svg_name) {
   const auto svg_time = std::filesystem::last_write_time(HostPath(InputFilePath(svg_name)), error);
   return !error && svg_time > text_time;
 }
-
-// Starts the walk checks of one file's first line. The conversion reads the path data without a
-// byte-order mark; columns count the file's bytes.
-void StartWalkChecks(WalkChecker& checker, std::string input_path, std::string_view first_line) {
-  const std::string_view data = PathDataOf(first_line);
-  checker.Start(std::move(input_path), data, first_line.size() - data.size());
-}
-
-// The checks of a file's walk made ahead of its turn: the same checks as in the turn, with what
-// they find kept for the turn.
-class WalkWatch final : public AheadWatch, public ConversionObserver {
- public:
-  WalkWatch(std::string input_path, std::string_view path_data) {
-    StartWalkChecks(checker_, std::move(input_path), path_data);
-  }
-  ConversionHooks Hooks() override { return ConversionHooks{nullptr, &checker_, this}; }
-  void Scanned(const TokenList& tokens) override { checker_.Scanned(tokens); }
-  void Converted(const TokenList& tokens, const Conversion& result) override {
-    found_ = checker_.Finish(tokens, result);
-  }
-  std::vector<Diagnostic>& found() { return found_; }
-
- private:
-  WalkChecker checker_;
-  std::vector<Diagnostic> found_;
-};
 
 }  // namespace
 
@@ -141,68 +115,24 @@ void DiagnosticSession::FileStarted(std::string_view file_name, std::string_view
 }
 
 void DiagnosticSession::FirstLineRead(std::string_view path_data) {
-  checking_walk_ = false;
-  walk_explained_ = false;
   const FileRecord* file = record_.current();
   if (file == nullptr) return;
   for (Diagnostic& diagnostic : CheckFirstLine(file->input_path, path_data)) {
     Warn(std::move(diagnostic));
   }
-  // After a failed open or read the path data is not what the file holds: the report said it.
-  if (file->report_count > 0) return;
-  StartWalkChecks(walk_checker_, file->input_path, path_data);
-  checking_walk_ = true;
 }
 
-ConversionHooks DiagnosticSession::ConversionHooksFor() {
-  ConversionHooks hooks;
-  if (checking_walk_) {
-    hooks.numbers = &walk_checker_;
-    hooks.observer = this;
-  }
-  return hooks;
-}
-
-std::unique_ptr<AheadWatch> DiagnosticSession::WatchAhead(std::string_view file_name,
-                                                          std::string_view path_data) const {
-  return std::make_unique<WalkWatch>(InputFilePath(file_name), path_data);
-}
-
-void DiagnosticSession::WatchedAhead(AheadWatch& watch) {
-  if (!checking_walk_) return;
-  checking_walk_ = false;
-  // Made by WatchAhead above.
-  for (Diagnostic& diagnostic : static_cast<WalkWatch&>(watch).found()) {
-    Warn(std::move(diagnostic));
-  }
-}
-
-void DiagnosticSession::Scanned(const TokenList& tokens) {
-  walk_checker_.Scanned(tokens);
-}
-
-void DiagnosticSession::Converted(const TokenList& tokens, const Conversion& result) {
-  if (!checking_walk_) return;
-  checking_walk_ = false;
-  std::vector<Diagnostic> found = walk_checker_.Finish(tokens, result);
-  if (walk_explained_) return;  // said before the file's first report, the same words
-  for (Diagnostic& diagnostic : found) Warn(std::move(diagnostic));
+void DiagnosticSession::WalkChecked(const std::vector<Diagnostic>& warnings) {
+  for (const Diagnostic& diagnostic : warnings) Warn(diagnostic);
 }
 
 void DiagnosticSession::FileDone() {
-  checking_walk_ = false;
   record_.EndFile();
   ++done_files_;
   output_.Progress(done_files_, std::max(total_files_, done_files_));
 }
 
 ReportAnswer DiagnosticSession::Show(std::string_view report_text) {
-  // A report of the walk comes with what explains it: the walk's warnings go first, since a
-  // Cancel (or no one to answer) ends the run at the report.
-  if (checking_walk_ && !walk_explained_) {
-    walk_explained_ = true;
-    for (Diagnostic& diagnostic : walk_checker_.Explain()) Warn(std::move(diagnostic));
-  }
   record_.AddReport(report_text);
   const FileRecord* file = record_.current();
   return output_.Report(file != nullptr ? std::string_view(file->input_path) : std::string_view(),

@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "diagnostics/diagnostic_output.h"
 #include "diagnostics/run_record.h"
-#include "diagnostics/walk_checks.h"
 #include "driver/batch_observer.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
@@ -27,7 +26,7 @@ struct DiagnosticSettings {
   bool svg_imported = false;  // input/*.svg are imported, so not passed over
 };
 
-class DiagnosticSession final : public BatchObserver, public Reporter, public ConversionObserver {
+class DiagnosticSession final : public BatchObserver, public Reporter {
  public:
   DiagnosticSession(const DiagnosticSettings& settings, DiagnosticOutput& output);
 
@@ -46,16 +45,11 @@ class DiagnosticSession final : public BatchObserver, public Reporter, public Co
 
   void FileStarted(std::string_view file_name, std::string_view figure) override;
   void FirstLineRead(std::string_view path_data) override;
-  ConversionHooks ConversionHooksFor() override;
-  std::unique_ptr<AheadWatch> WatchAhead(std::string_view file_name,
-                                         std::string_view path_data) const override;
-  void WatchedAhead(AheadWatch& watch) override;
+  FileWants Wants() const override { return FileWants{.walk_checks = true}; }
+  void WalkChecked(const std::vector<Diagnostic>& warnings) override;
   void FileDone() override;
   void RunRefused(std::string_view reason) override;
   void OutputUnchanged() override { record_.AddUnchangedOutput(); }
-
-  void Scanned(const TokenList& tokens) override;
-  void Converted(const TokenList& tokens, const Conversion& result) override;
 
   ReportAnswer Show(std::string_view report_text) override;
 
@@ -65,9 +59,6 @@ class DiagnosticSession final : public BatchObserver, public Reporter, public Co
   DiagnosticSettings settings_;
   DiagnosticOutput& output_;
   RunRecord record_;
-  WalkChecker walk_checker_;
-  bool checking_walk_ = false;  // the file's first line was read and its walk is watched
-  bool walk_explained_ = false;  // the walk's warnings were said before a report of the file
   std::size_t total_files_ = 0;
   std::size_t done_files_ = 0;
   // The first input file to give each output file, by OutputFileKey.

@@ -1,23 +1,16 @@
-// What the batch loop tells whoever watches the run: which file it takes up, the first line it
-// read from it, the listeners of its conversion, what the conversion gave, and that the file is
-// done. Nothing watches by default; the diagnostics install an observer for the length of a run.
+// What the batch loop tells whoever watches the run, in each file's turn: which file it takes
+// up, the first line it read from it, the warnings of its walk, what the conversion gave, and
+// that the file is done. Nothing watches by default; the diagnostics install an observer for
+// the length of a run.
 #pragma once
 
-#include <memory>
 #include <string_view>
+#include <vector>
 
-#include "conversion/converter.h"
+#include "driver/file_conversion.h"
+#include "runtime/diagnostic.h"
 
 namespace pathinc {
-
-// An observer's watch of one file's conversion made away from the batch loop, ahead of the
-// file's turn and on another thread: the conversion is made with its hooks there, and the watch
-// is handed back to the observer in the file's turn.
-class AheadWatch {
- public:
-  virtual ~AheadWatch() = default;
-  virtual ConversionHooks Hooks() = 0;
-};
 
 class BatchObserver {
  public:
@@ -26,22 +19,14 @@ class BatchObserver {
   virtual void FileStarted(std::string_view file_name, std::string_view figure) = 0;
   // The path data read from the file (empty after a failed read).
   virtual void FirstLineRead(std::string_view path_data) = 0;
-  // The listeners of the file's conversion, which follows at once (the path data read stays
-  // as it was until the conversion returns).
-  virtual ConversionHooks ConversionHooksFor() { return {}; }
-  // A watch for the conversion of `file_name` (its first line `path_data`) made ahead of the
-  // file's turn; null when the conversion's calls of the hooks are to be recorded there and
-  // told again in the turn to the hooks ConversionHooksFor gives. Called on the thread that
-  // converts ahead, while the loop goes on: it may read nothing the run changes.
-  virtual std::unique_ptr<AheadWatch> WatchAhead(std::string_view /*file_name*/,
-                                                 std::string_view /*path_data*/) const {
-    return nullptr;
-  }
-  // In the turn of a file converted ahead under `watch` (one WatchAhead made), in place of
-  // ConversionHooksFor and the calls of its hooks.
-  virtual void WatchedAhead(AheadWatch& /*watch*/) {}
-  // The file is converted; its include file is written next.
-  virtual void FileConverted(const Conversion& /*conversion*/) {}
+  // What the run wants of each file's conversion beside its text. Asked once, before the
+  // first file; the files may then be converted on any thread, ahead of their turn.
+  virtual FileWants Wants() const { return {}; }
+  // The warnings of the file's walk (when its walk was checked): told before the reports of the
+  // conversion, which they explain, when it raised any, else after the conversion.
+  virtual void WalkChecked(const std::vector<Diagnostic>& /*warnings*/) {}
+  // The file is converted, its reports shown; its include file is written next.
+  virtual void FileConverted(const FileResult& /*result*/) {}
   // The output file already held exactly the bytes of the conversion and was left as it was;
   // told just before FileDone.
   virtual void OutputUnchanged() {}

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conversion/converter.h"
 #include "driver/batch_observer.h"
-#include "driver/conversion_ahead.h"
-#include "driver/host_files.h"
+#include "driver/file_conversion.h"
+#include "files/file_identity.h"
+#include "files/host_files.h"
 #include "runtime/errors.h"
 #include "runtime/exit_codes.h"
 #include "runtime/ordered_window.h"
@@ -25,84 +27,123 @@ constexpr std::size_t kOutputPieceSize = std::size_t{256} << 10;
 // What every output ends with after its text.
 constexpr std::string_view kTextEnd = "\r\n";
 
-// The text before the first "." of the file name; the whole name when it has none.
-std::string_view FigureName(std::string_view file_name) {
-  return file_name.substr(0, file_name.find('.'));
-}
+// How many files the threads may be ahead of the loop.
+constexpr std::size_t kMostAhead = 16;
+// Files larger than this are not read ahead at all (their first line may be short, but reading
+// all of a large file twice costs more than converting it in turn).
+constexpr std::size_t kMostFileBytesAhead = std::size_t{4} << 20;
+// A result ahead whose first line is longer than this is dropped: the loop converts the file
+// in its turn, writing the text in pieces rather than holding it whole.
+constexpr std::size_t kMostPathBytesAhead = std::size_t{1} << 20;
 
 // Writes an output's text as it is made. The file is opened when the first piece arrives (a
 // text of one piece is opened and written after it is whole, as a whole text is). The reports
-// of the open and the writes are held back and shown by Finish, once the text is complete:
-// there, after whatever the conversion itself reports, is where a whole text would meet them.
-// After a piece whose write raised a report, the rest of the text is not written (as one
-// failed write of the whole text stops).
+// of the open and the writes are raised on the loop's reports, which the loop shows once the
+// text is complete: there, after whatever the conversion itself reports, is where a whole text
+// would meet them. After a piece whose write raised a report, the rest of the text is not
+// written (as one failed write of the whole text stops). A read-only output keeps the pieces
+// instead, to be left alone when it already holds the whole text.
 class OutputPieces final : public TextPieces {
  public:
-  OutputPieces(DataFile& file, std::string path) : file_(file), path_(std::move(path)) {}
+  OutputPieces(Reports& reports, DataFile& file, std::string path)
+      : reports_(reports), file_(file), path_(std::move(path)) {}
 
   // Writes the piece and gives its buffer back empty, for the next one.
   void TakePiece(std::string& text) override {
-    Write(text);
+    if (!opened_ && !whole_) whole_ = ReadOnlyOutput(path_);
+    if (whole_) {
+      Step([this, &text] { kept_.append(text); });
+    } else {
+      Write(text);
+    }
     text.clear();
   }
 
-  // Shows the held reports; opens the file first when no piece came.
-  void Finish() {
+  // Writes `end` after the text (opening the file when no piece came).
+  void Finish(std::string_view end) {
+    if (whole_) {
+      if (!file_.LeaveIfSame(path_, kept_, end)) {
+        file_.OpenForWriting(path_);
+        file_.Write(kept_, end);
+      }
+      std::string().swap(kept_);
+      return;
+    }
     if (!opened_) {
       opened_ = true;
       file_.OpenForWriting(path_);
     }
-    held_.Show();
+    file_.Write(end);
   }
 
  private:
-  // Opens the file with the first piece, and writes unless a write has failed; reports held.
+  // Opens the file with the first piece, and writes unless a write has failed.
   void Write(std::string_view text) {
     if (!opened_) {
       opened_ = true;
-      Hold([this] { file_.OpenForWriting(path_); });
+      Step([this] { file_.OpenForWriting(path_); });
     }
     if (stopped_) return;
-    stopped_ = Hold([this, text] { file_.Write(text); });
+    stopped_ = Step([this, text] { file_.Write(text); });
   }
 
-  // Runs `step` with its reports held; true when it raised one. The output file is the batch
-  // loop's, so its reports name the loop, not the generator that hands on the piece. A step
-  // that cannot get the memory it needs (a name to keep) reports that.
-  template <class Step>
-  bool Hold(Step step) {
-    NameTag tag("WINMAIN ");
-    ReportCapture capture;
+  // Runs `step`; true when it raised a report. A step that cannot get the memory it needs (a
+  // name to keep) reports that.
+  template <class Work>
+  bool Step(Work step) {
+    const std::uint64_t before = reports_.count();
     try {
       step();
     } catch (const std::exception&) {
-      RaiseRuntimeError(kOutOfMemory);
+      reports_.Raise(kOutOfMemory);
     }
-    held_.Add(capture);
-    return !capture.empty();
+    return reports_.count() != before;
   }
 
+  Reports& reports_;
   DataFile& file_;
   std::string path_;
   bool opened_ = false;
   bool stopped_ = false;
-  HeldReports held_;
+  bool whole_ = false;  // a read-only output: the pieces are kept
+  std::string kept_;
 };
 
-}  // namespace
+// A file converted ahead of its turn, and the file as it was before it was read.
+struct Ahead {
+  bool usable = false;
+  FileIdentity read;
+  FileResult result;
+};
 
-std::string_view PathDataOf(std::string_view first_line) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (first_line.starts_with(kByteOrderMark)) first_line.remove_prefix(kByteOrderMark.size());
-  return first_line;
+// Reads and converts `name` ahead of its turn; unusable where the loop must convert it in its
+// turn: a file that is no regular file (a pipe could block the thread) or too large, a read
+// that raised a report (the file may change before its turn), a geometry not measured (the
+// turn falls back on the bounds of the file before), a long text, a report lost for memory.
+Ahead ConvertAhead(Converter& converter, const std::string& name, const FileWants& wants) {
+  Ahead ahead;
+  // The identity before the read is the one compared in the file's turn: a change made during
+  // or after the read changes what that later look finds.
+  ahead.read = FileIdentity::Of(InputFilePath(name));
+  if (!ahead.read.known || !ahead.read.regular || ahead.read.size > kMostFileBytesAhead ||
+      !converter.ready()) {
+    return ahead;
+  }
+  ahead.result = ConvertFile(converter, name, wants);
+  const FileResult& r = ahead.result;
+  ahead.usable = r.read_reports.empty() && r.path_data.size() <= kMostPathBytesAhead &&
+                 r.conversion.measured && !r.conversion_reports.lost();
+  if (!ahead.usable) ahead.result = FileResult{};
+  return ahead;
 }
+
+}  // namespace
 
 std::int32_t WinMain(InstanceHandle, InstanceHandle, const char*, std::int32_t) {
   return RunBatch(OrderedWindow::DefaultWorkers());
 }
 
 std::int32_t RunBatch(std::size_t jobs) {
-  NameTag tag("WINMAIN ");
   Converter converter;
   return RunBatch(converter, jobs);
 }
@@ -117,6 +158,9 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
         "): nothing was converted");
     return kExitNoDirect2D;
   }
+  // The loop's own reports: those of the output files.
+  Reports reports;
+  NameTag tag(reports, "WINMAIN ");
   RemoveStrayOutputTemporaries();
 
   std::vector<std::string> names;
@@ -124,52 +168,67 @@ std::int32_t RunBatch(Converter& converter, std::size_t jobs) {
     InputSearch search;
     for (std::string name; search.Next(name);) names.push_back(std::move(name));
   }
-  // The files after the one being converted are read and converted on other threads.
   BatchObserver& observer = CurrentBatchObserver();
-  ConversionAhead ahead(names, observer, jobs);
+  const FileWants wants = observer.Wants();
 
-  DataFile file;
-  std::string path_data;
-  AheadResult made;
+  // The files after the one in its turn are read and converted on the window's threads, each
+  // with a Converter of its own (each thread makes its own factory, and the stand-in's objects
+  // share nothing between factories). Files in their turn are converted by the loop, with the
+  // converter whose bounds are those of the file before.
+  std::vector<Ahead> ring(kMostAhead);
+  std::vector<std::unique_ptr<Converter>> converters(jobs + 1);
+  OrderedWindow window(names.size(), jobs, kMostAhead, [&](std::size_t index, std::size_t worker) {
+    Ahead& slot = ring[index % kMostAhead];
+    slot = Ahead{};
+    if (worker == 0) return;  // the loop's own thread: the file is converted in its turn
+    try {
+      if (!converters[worker]) converters[worker] = std::make_unique<Converter>();
+      slot = ConvertAhead(*converters[worker], names[index], wants);
+    } catch (const std::exception&) {
+      slot = Ahead{};  // out of memory: the loop converts that file in its turn
+    }
+  });
+
+  DataFile file(reports);
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::string& file_name = names[index];
     const std::string_view figure = FigureName(file_name);
     observer.FileStarted(file_name, figure);
-    const bool made_ahead = ahead.Take(index, made);
+    window.Wait(index);
+    Ahead& ahead = ring[index % kMostAhead];
+    // The file as it is now must be the file that was read.
+    const bool made_ahead =
+        ahead.usable && FileIdentity::Of(InputFilePath(file_name)).Same(ahead.read);
+    OutputPieces output(reports, file, OutputFilePath(figure));
+    FileResult made;
     if (made_ahead) {
-      path_data.swap(made.path_data);
-    } else {
-      file.OpenForReading(InputFilePath(file_name));
-      file.ReadLine(path_data);
-      file.Close();
-    }
-    observer.FirstLineRead(path_data);
-
-    if (made_ahead) {
+      made = std::move(ahead.result);
       converter.RememberBounds(made.conversion.bounds);
-      if (made.watch) {
-        observer.WatchedAhead(*made.watch);
-      } else {
-        made.recording.Replay(observer.ConversionHooksFor(), made.conversion);
-      }
-      observer.FileConverted(made.conversion);
-      file.OpenForWriting(OutputFilePath(figure));
-      file.Write(made.conversion.text, kTextEnd);
-      std::string().swap(made.conversion.text);  // dropped once written
     } else {
-      OutputPieces output(file, OutputFilePath(figure));
-      Conversion converted = converter.ConvertInPieces(
-          PathDataOf(path_data), figure, output, kOutputPieceSize, observer.ConversionHooksFor());
-      observer.FileConverted(converted);
-      if (converted.in_pieces) {
-        output.Finish();
-        file.Write(kTextEnd);
-      } else {
-        file.OpenForWriting(OutputFilePath(figure));
-        file.Write(converted.text, kTextEnd);
-      }
+      made = ConvertFile(converter, file_name, wants, &output, kOutputPieceSize);
     }
+    ahead = Ahead{};
+
+    ShowReports(made.read_reports);
+    observer.FirstLineRead(made.path_data);
+    const bool explained = made.walk_checked && !made.conversion_reports.empty();
+    if (explained) observer.WalkChecked(made.walk_warnings);
+    ShowReports(made.conversion_reports);
+    if (made.walk_checked && !explained) observer.WalkChecked(made.walk_warnings);
+    observer.FileConverted(made);
+
+    if (made.conversion.in_pieces) {
+      output.Finish(kTextEnd);
+    } else if (!file.LeaveIfSame(OutputFilePath(figure), made.conversion.text, kTextEnd)) {
+      // A read-only output that already holds the text is not written, and no error.
+      file.OpenForWriting(OutputFilePath(figure));
+      ShowReports(reports);
+      file.Write(made.conversion.text, kTextEnd);
+    }
+    ShowReports(reports);
+    made = FileResult{};  // dropped once written
     file.Close();
+    ShowReports(reports);
     if (file.left_unchanged()) observer.OutputUnchanged();
     observer.FileDone();
   }

@@ -4,18 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "conversion/converter.h"
 
 namespace pathinc {
 
 using InstanceHandle = void*;
-
-// The path data of a first line: a UTF-8 byte-order mark that editors put at the very start of
-// a file is no part of it.
-//   PathDataOf("\xEF\xBB\xBFM 0 0") -> "M 0 0"     PathDataOf("M 0 0") -> "M 0 0"
-std::string_view PathDataOf(std::string_view first_line);
 
 // Converts the input folder with the host's default threads. The four arguments come from the
 // start-up and are not used. Returns what RunBatch returns.

@@ -120,23 +120,13 @@ WalkResult Walk(PathReader& r, std::int32_t end, Consumer& consumer);
 
 }  // namespace walk_detail
 
-// Replays `tokens` into `consumer`; `numbers`, when given, is told of every number read.
+// Replays `tokens` into `consumer`, raising on `reports` what the reading raises; `numbers`,
+// when given, is told of every number read.
 template <CommandConsumer Consumer>
 WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
-                        NumberObserver* numbers = nullptr) {
-  PathReader r(tokens, n, numbers);
+                        Reports& reports, NumberObserver* numbers = nullptr) {
+  PathReader r(tokens, n, reports, numbers);
   return walk_detail::Walk(r, tokens.count(), consumer);
-}
-
-// Replays the tokens from `first` up to (not including) `end` as if the list held them alone
-// (the walk starts with no figure open at (0, 0); a value past `end` is past the end). A walk
-// of the tokens from an "M" on meets the same state as the walk of the whole list meets there,
-// since the "M" sets the current and prior points and opens a figure of its own.
-template <CommandConsumer Consumer>
-WalkResult WalkCommandRange(const TokenList& tokens, std::int32_t first, std::int32_t end,
-                            const Normalisation& n, Consumer& consumer) {
-  PathReader r(tokens, first, end, n);
-  return walk_detail::Walk(r, end, consumer);
 }
 
 template <CommandConsumer Consumer>

@@ -16,17 +16,20 @@
 
 namespace pathinc {
 
-// Builds `geometry` from `path_data` under the normalisation (scale 0 stands for 1). Returns -1
+// Builds `geometry` from `path_data` under the normalisation (scale 0 stands for 1), raising on
+// `reports` what the walk raises. Returns -1
 // when the whole token list was replayed and the sink closed, 0 when the builder gave up: the
 // factory has no ID2D1Factory interface, the geometry or its sink cannot be made, or a token
 // that is no command stood where a command was expected (the sink is then closed at once).
 std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
-                       std::string_view path_data, float scale, float offset_x, float offset_y);
+                       std::string_view path_data, float scale, float offset_x, float offset_y,
+                       Reports& reports);
 
 // The same from a token list scanned before (a failed scan is reported once the sink is open,
 // where scanning `path_data` would report it).
 std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory> factory,
-                       const TokenList& tokens, float scale, float offset_x, float offset_y);
+                       const TokenList& tokens, float scale, float offset_x, float offset_y,
+                       Reports& reports);
 
 // Sends the walk's events to a geometry sink: every figure begins filled and ends closed.
 class SinkConsumer {

@@ -37,7 +37,7 @@ long double PathReader::ReadScaled(float offset, float scale) {
   index_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(index_) + 1u);
   long double number = 0.0L;
   if (index_ < 0 || index_ > end_ - 1) {
-    RaiseRuntimeError(kSubscriptOutOfRange);
+    reports_.Raise(kSubscriptOutOfRange);
     number = TokenNumber(std::string_view());
   } else {
     number = tokens_.Number(index_);
@@ -48,12 +48,12 @@ long double PathReader::ReadScaled(float offset, float scale) {
 }
 
 float PathReader::Single(float offset, float scale) {
-  NameTag tag("SVG_GETS");
+  NameTag tag(reports_, "SVG_GETS");
   return static_cast<float>(ReadScaled(offset, scale));
 }
 
 std::int32_t PathReader::Long(float offset, float scale) {
-  NameTag tag("SVG_GETL");
+  NameTag tag(reports_, "SVG_GETL");
   const long double product = ReadScaled(offset, scale);
   const long double whole = NearestWhole(product);
   std::int64_t result = 0;
@@ -62,7 +62,7 @@ std::int32_t PathReader::Long(float offset, float scale) {
 }
 
 D2D1_POINT_2F PathReader::Point() {
-  NameTag tag("SVG_GETP");
+  NameTag tag(reports_, "SVG_GETP");
   D2D1_POINT_2F point;
   point.x = Single(n_.offset_x, n_.scale);
   point.y = Single(n_.offset_y, n_.scale);
@@ -70,7 +70,7 @@ D2D1_POINT_2F PathReader::Point() {
 }
 
 D2D1_POINT_2F PathReader::X() {
-  NameTag tag("SVG_GETX");
+  NameTag tag(reports_, "SVG_GETX");
   D2D1_POINT_2F point;
   point.x = Single(n_.offset_x, n_.scale);
   point.y = current_.y;
@@ -78,7 +78,7 @@ D2D1_POINT_2F PathReader::X() {
 }
 
 D2D1_POINT_2F PathReader::Y() {
-  NameTag tag("SVG_GETY");
+  NameTag tag(reports_, "SVG_GETY");
   D2D1_POINT_2F point;
   point.x = current_.x;
   point.y = Single(n_.offset_y, n_.scale);
@@ -88,14 +88,14 @@ D2D1_POINT_2F PathReader::Y() {
 // The copies run in the order written, each taking its source as it stands at that moment, so a
 // point of the reader's own (current or prior) may be passed.
 void PathReader::NoPrior(const D2D1_POINT_2F& point) {
-  NameTag tag("SVG_NOPR");
+  NameTag tag(reports_, "SVG_NOPR");
   current_ = point;
   figure_open_ = true;
   prior_ = current_;
 }
 
 void PathReader::Prior(const D2D1_POINT_2F& end_point, const D2D1_POINT_2F& control_point) {
-  NameTag tag("SVG_PRIO");
+  NameTag tag(reports_, "SVG_PRIO");
   figure_open_ = true;
   current_ = end_point;
   prior_ = control_point;

@@ -13,6 +13,7 @@
 
 #include "d2d/d2d1_api.h"
 #include "pathdata/scanner.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -33,12 +34,10 @@ class NumberObserver {
 
 class PathReader {
  public:
-  PathReader(const TokenList& tokens, const Normalisation& n, NumberObserver* observer = nullptr)
-      : tokens_(tokens), n_(n), observer_(observer), end_(tokens.count()) {}
-  // A reader of the tokens from `first` up to (not including) `end` alone, as if the list
-  // held no others: values past `end` are past its end.
-  PathReader(const TokenList& tokens, std::int32_t first, std::int32_t end, const Normalisation& n)
-      : tokens_(tokens), n_(n), observer_(nullptr), end_(end), index_(first - 1) {}
+  // Reports raised while reading (a value past the last token) go to `reports`.
+  PathReader(const TokenList& tokens, const Normalisation& n, Reports& reports,
+             NumberObserver* observer = nullptr)
+      : tokens_(tokens), n_(n), reports_(reports), observer_(observer), end_(tokens.count()) {}
   PathReader(const PathReader&) = delete;
   PathReader& operator=(const PathReader&) = delete;
 
@@ -94,8 +93,9 @@ class PathReader {
 
   const TokenList& tokens_;
   const Normalisation n_;
+  Reports& reports_;
   NumberObserver* const observer_;
-  const std::int32_t end_;  // the count of the tokens read, or where a part of them ends
+  const std::int32_t end_;  // the count of the tokens read
   std::int32_t index_ = -1;
   bool figure_open_ = false;
   D2D1_POINT_2F current_{0.0f, 0.0f};

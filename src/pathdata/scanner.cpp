@@ -291,22 +291,9 @@ bool ScanPathTokens(std::string_view path_data, TokenList& tokens, const TokenLi
   return !failed;
 }
 
-void ReportFailedScan(const TokenList& tokens) {
-  NameTag tag("SVG_GETP");
-  if (tokens.scan_failed()) RaiseRuntimeError(kOutOfMemory);
-}
-
-void GetPathTokensWithin(std::string_view path_data, TokenList& tokens, std::int32_t& count,
-                         const TokenListLimits& limits) {
-  NameTag tag("SVG_GETP");
-  ScanPathTokens(path_data, tokens, limits);
-  count = tokens.count();
-  ReportFailedScan(tokens);
-}
-
-void SVG_GetPathTokens(std::string_view path_data, TokenList& tokens, std::int32_t& count) {
-  NameTag tag("SVG_GETP");
-  GetPathTokensWithin(path_data, tokens, count, TokenListLimits{});
+void ReportFailedScan(const TokenList& tokens, Reports& reports) {
+  NameTag tag(reports, "SVG_GETP");
+  if (tokens.scan_failed()) reports.Raise(kOutOfMemory);
 }
 
 }  // namespace pathinc

@@ -1,9 +1,9 @@
 // The path-data scanner: the token list of a path data text. The number a token stands for
 // is token_number.h's; reading the values of commands is the walk's (path_reader.h).
 //
-//   SVG_GetPathTokens("m10,20L30 40z")  -> "M" "10" "20" "L" "30" "40" "Z"
-//   SVG_GetPathTokens("10    L")        -> "10" "" "L"   (runs of 5 to 8 blanks leave one "")
-//   SVG_GetPathTokens("")               -> ""            (count is never below 1)
+//   ScanPathTokens("m10,20L30 40z")  -> "M" "10" "20" "L" "30" "40" "Z"
+//   ScanPathTokens("10    L")        -> "10" "" "L"   (runs of 5 to 8 blanks leave one "")
+//   ScanPathTokens("")               -> ""            (count is never below 1)
 //   TokenNumber("1.2E3.4") -> 1200    TokenNumber("10-5") -> 10    TokenNumber("&O17") -> 15
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pathdata/token_number.h"
+#include "runtime/errors.h"
 
 namespace pathinc {
 
@@ -69,27 +70,20 @@ class TokenList {
   std::vector<long double> numbers_;
 };
 
-// Splits `path_data` into `tokens`; `count` receives the number of tokens (at least 1).
-// Tag "SVG_GETP". Memory exhausted: run-time error 7, and the list is the single empty token.
-void SVG_GetPathTokens(std::string_view path_data, TokenList& tokens, std::int32_t& count);
-
-// The bounds of one token list. SVG_GetPathTokens uses the defaults; a text longer than
-// max_text_bytes, or one that would give more than max_tokens tokens, is run-time error 7.
+// The bounds of one token list; a text longer than max_text_bytes, or one that would give more
+// than max_tokens tokens, is a failed scan (run-time error 7, see ReportFailedScan).
 struct TokenListLimits {
   std::uint64_t max_text_bytes = 0xFFFFFFFFu;  // spans hold 32-bit offsets
   std::int64_t max_tokens = 0x7FFFFFFF - 16;
 };
 
-// Scans without reporting: false when memory ran out (error 7 is then due, see
-// ReportFailedScan) and the list is the single empty token.
+// Splits `path_data` into `tokens` (at least one), without reporting: false when memory ran
+// out or a bound was passed (error 7 is then due, see ReportFailedScan) and the list is the
+// single empty token.
 bool ScanPathTokens(std::string_view path_data, TokenList& tokens,
                     const TokenListLimits& limits = TokenListLimits{});
 
-// Raises run-time error 7 (tag "SVG_GETP") when the scan that made `tokens` failed.
-void ReportFailedScan(const TokenList& tokens);
-
-// SVG_GetPathTokens under explicit bounds (same tag, same results within them).
-void GetPathTokensWithin(std::string_view path_data, TokenList& tokens, std::int32_t& count,
-                         const TokenListLimits& limits);
+// Raises run-time error 7 (tag "SVG_GETP") on `reports` when the scan that made `tokens` failed.
+void ReportFailedScan(const TokenList& tokens, Reports& reports);
 
 }  // namespace pathinc

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "driver/host_files.h"
-#include "driver/regular_file.h"
+#include "files/host_files.h"
+#include "files/regular_file.h"
 #include "runtime/quoted.h"
 #include "svgimport/svg_document.h"
 #include "svgimport/svg_import.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "codegen/identifiers.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "runtime/quoted.h"
 #include "runtime/sha256.h"
 
@@ -678,8 +678,8 @@ std::string PreviewPage(std::span<const PreviewTile> tiles) {
   return page;
 }
 
-void WritePreviewPage(const std::string& path, std::string_view page) {
-  DataFile file;
+void WritePreviewPage(const std::string& path, std::string_view page, Reports& reports) {
+  DataFile file(reports);
   file.OpenForWriting(path);
   file.Write(page);
   file.Close();

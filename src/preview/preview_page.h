@@ -101,7 +101,7 @@ std::string PreviewPage(std::span<const PreviewTile> tiles);
 void AppendJsonString(std::string& out, std::string_view bytes);
 
 // Writes `page` to `path` as the program writes its other files (a failure is a run-time
-// error; the user may continue).
-void WritePreviewPage(const std::string& path, std::string_view page);
+// error, raised on `reports`).
+void WritePreviewPage(const std::string& path, std::string_view page, Reports& reports);
 
 }  // namespace pathinc

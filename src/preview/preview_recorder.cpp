@@ -5,9 +5,9 @@
 #include <map>
 
 #include "diagnostics/folder_survey.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "preview/preview_original.h"
-#include "driver/regular_file.h"
+#include "files/regular_file.h"
 #include "runtime/errors.h"
 #include "runtime/quoted.h"
 
@@ -111,31 +111,6 @@ std::string FindImportedSvg(std::string_view figure, const std::vector<std::stri
   return {};
 }
 
-void PreviewRecorder::BothEvents::BeginFigure(const D2D1_POINT_2F& p) {
-  first_.BeginFigure(p);
-  second_.BeginFigure(p);
-}
-void PreviewRecorder::BothEvents::EndFigure(FigureEnd why) {
-  first_.EndFigure(why);
-  second_.EndFigure(why);
-}
-void PreviewRecorder::BothEvents::AddLine(const D2D1_POINT_2F& p) {
-  first_.AddLine(p);
-  second_.AddLine(p);
-}
-void PreviewRecorder::BothEvents::AddBezier(const D2D1_BEZIER_SEGMENT& b) {
-  first_.AddBezier(b);
-  second_.AddBezier(b);
-}
-void PreviewRecorder::BothEvents::AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) {
-  first_.AddQuadraticBezier(q);
-  second_.AddQuadraticBezier(q);
-}
-void PreviewRecorder::BothEvents::AddArc(const D2D1_ARC_SEGMENT& a) {
-  first_.AddArc(a);
-  second_.AddArc(a);
-}
-
 PreviewRecorder::PreviewRecorder(BatchObserver& next) : next_(next) {}
 
 void PreviewRecorder::FileStarted(std::string_view file_name, std::string_view figure) {
@@ -156,28 +131,22 @@ void PreviewRecorder::FirstLineRead(std::string_view path_data) {
   first_line_sizes_.back() = path_data.size();
 }
 
-ConversionHooks PreviewRecorder::ConversionHooksFor() {
-  ConversionHooks hooks = next_.ConversionHooksFor();
-  both_.reset();
-  if (hooks.events == nullptr) {
-    hooks.events = &drawing_;
-  } else {
-    hooks.events = &both_.emplace(drawing_, *hooks.events);
-  }
-  return hooks;
+FileWants PreviewRecorder::Wants() const {
+  FileWants wants = next_.Wants();
+  wants.drawing = true;
+  return wants;
 }
 
-void PreviewRecorder::FileConverted(const Conversion& conversion) {
-  next_.FileConverted(conversion);
-  both_.reset();
+void PreviewRecorder::FileConverted(const FileResult& result) {
+  next_.FileConverted(result);
   if (tiles_.empty()) return;
   PreviewTile& tile = tiles_.back();
+  const Conversion& conversion = result.conversion;
   tile.complete = conversion.complete;
   tile.bounds = NormaliseBounds(conversion.bounds, conversion.normalisation);
-  tile.figure_count = drawing_.figure_count();
-  tile.segment_count = drawing_.segment_count();
-  tile.d = drawing_.TakePathData();
-  tile.d.shrink_to_fit();
+  tile.figure_count = result.drawing.figure_count;
+  tile.segment_count = result.drawing.segment_count;
+  tile.d = result.drawing.d;
 }
 
 void PreviewRecorder::FileDone() {
@@ -241,7 +210,8 @@ std::vector<PreviewTile> PreviewRecorder::TakeTiles(const RunRecord& record,
 }
 
 void PreviewRecorder::WritePage(const RunRecord& record) {
-  NameTag tag("PREVIEW ");
+  Reports reports;
+  NameTag tag(reports, "PREVIEW ");
   const FolderSurvey survey = SurveyCurrentFolder();
   if (!survey.has_input) {
     tiles_.clear();
@@ -249,7 +219,8 @@ void PreviewRecorder::WritePage(const RunRecord& record) {
     return;
   }
   const std::vector<PreviewTile> tiles = TakeTiles(record, survey.svg_files);
-  WritePreviewPage(PreviewPagePath(), PreviewPage(tiles));
+  WritePreviewPage(PreviewPagePath(), PreviewPage(tiles), reports);
+  ShowReports(reports);
 }
 
 }  // namespace pathinc

@@ -1,5 +1,5 @@
-// The preview of a run (--preview): watches the batch beside the diagnostics, draws each figure
-// from the very walk its include file is written from, and writes output/preview.html after
+// The preview of a run (--preview): watches the batch beside the diagnostics, takes each figure
+// as drawn from the very walk its include file is written from, and writes output/preview.html after
 // the batch, one tile per file converted, in the order of the run.
 //
 //   DiagnosticSession session(...);
@@ -15,7 +15,6 @@
 // otherwise its tile says why the original is not shown.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +23,6 @@
 #include "diagnostics/run_record.h"
 #include "driver/batch_observer.h"
 #include "preview/preview_page.h"
-#include "preview/svg_path_consumer.h"
 
 namespace pathinc {
 
@@ -49,8 +47,9 @@ class PreviewRecorder final : public BatchObserver {
 
   void FileStarted(std::string_view file_name, std::string_view figure) override;
   void FirstLineRead(std::string_view path_data) override;
-  ConversionHooks ConversionHooksFor() override;
-  void FileConverted(const Conversion& conversion) override;
+  FileWants Wants() const override;
+  void WalkChecked(const std::vector<Diagnostic>& warnings) override { next_.WalkChecked(warnings); }
+  void FileConverted(const FileResult& result) override;
   void RunRefused(std::string_view reason) override { next_.RunRefused(reason); }
   void OutputUnchanged() override { next_.OutputUnchanged(); }
   void FileDone() override;
@@ -67,25 +66,7 @@ class PreviewRecorder final : public BatchObserver {
   void WritePage(const RunRecord& record);
 
  private:
-  // Hands each event to the drawing and to the events the next observer listens with.
-  class BothEvents final : public CommandEvents {
-   public:
-    BothEvents(CommandEvents& first, CommandEvents& second) : first_(first), second_(second) {}
-    void BeginFigure(const D2D1_POINT_2F& p) override;
-    void EndFigure(FigureEnd why) override;
-    void AddLine(const D2D1_POINT_2F& p) override;
-    void AddBezier(const D2D1_BEZIER_SEGMENT& b) override;
-    void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT& q) override;
-    void AddArc(const D2D1_ARC_SEGMENT& a) override;
-
-   private:
-    CommandEvents& first_;
-    CommandEvents& second_;
-  };
-
   BatchObserver& next_;
-  SvgPathConsumer drawing_;
-  std::optional<BothEvents> both_;  // for the file being converted, when the next listens
   std::vector<PreviewTile> tiles_;
   // The length of each file's first line as read: its notes follow it.
   std::vector<std::size_t> first_line_sizes_;

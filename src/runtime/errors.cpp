@@ -51,9 +51,6 @@ constexpr std::array<ErrorRow, 31> kErrorTable{{
 
 Reporter* installed_reporter = nullptr;
 
-constinit thread_local std::uint64_t raised_count = 0;
-constinit thread_local ReportCapture* open_capture = nullptr;
-
 // Shows one report and acts on the answer.
 void ShowReport(int number, std::string_view tag) {
   ReportAnswer answer = CurrentReporter().Show(ComposeReport(number, tag));
@@ -92,77 +89,55 @@ ScopedReporter::~ScopedReporter() {
   installed_reporter = previous_;
 }
 
-void RaiseRuntimeError(int number) {
+void Reports::Raise(int number) noexcept {
   if (number == 0) number = kInternalError;
-  NameTag* active = errors_detail::innermost_tag;
   std::string_view tag = "        ";
-  if (active != nullptr) {
-    active->last_error_ = number;
-    tag = active->tag_;
+  if (innermost_ != nullptr) {
+    innermost_->last_error_ = number;
+    tag = innermost_->tag_;
   }
-  ++raised_count;
-  if (open_capture != nullptr) {
-    try {
-      open_capture->held_.push_back(ReportCapture::Held{number, tag});
-    } catch (...) {
-      if (open_capture->lost_at_ == ReportCapture::kNotLost) {
-        open_capture->lost_at_ = open_capture->held_.size();
-        open_capture->lost_tag_ = tag;
-      }
-    }
+  ++count_;
+  // Past a lost report only the reports before it are shown with it.
+  if (!raised_.empty() && lost_at_ == kNotLost && raised_.back().number == number &&
+      raised_.back().tag == tag) {
+    ++raised_.back().times;
     return;
   }
-  ShowReport(number, tag);
-}
-
-std::uint64_t RaisedErrorCount() {
-  return raised_count;
-}
-
-ReportCapture::ReportCapture() noexcept : outer_(open_capture) {
-  open_capture = this;
-}
-
-ReportCapture::~ReportCapture() {
-  if (open_) open_capture = outer_;
-}
-
-void ReportCapture::Replay() {
-  if (open_) {
-    open_capture = outer_;
-    open_ = false;
-  }
-  std::vector<Held> held;
-  held.swap(held_);
-  for (const Held& report : held) ShowReport(report.number, report.tag);
-}
-
-void HeldReports::Add(const ReportCapture& capture) noexcept {
-  const std::size_t before = held_.size();
-  bool added = true;
   try {
-    held_.insert(held_.end(), capture.held_.begin(), capture.held_.end());
+    raised_.push_back(Raised{number, tag, 1});
   } catch (...) {
-    added = false;  // none of them: the vector is as it was
-  }
-  if (lost_at_ != ReportCapture::kNotLost) return;
-  const bool lost_first = capture.lost_at_ == 0;
-  if (!added && !lost_first) {
-    lost_at_ = before;
-    lost_tag_ = capture.held_.front().tag;
-  } else if (capture.lost_at_ != ReportCapture::kNotLost) {
-    lost_at_ = before + (added ? capture.lost_at_ : 0);
-    lost_tag_ = capture.lost_tag_;
+    if (lost_at_ == kNotLost) {
+      lost_at_ = raised_.size();
+      lost_tag_ = tag;
+    }
   }
 }
 
-void HeldReports::Show() {
-  std::vector<ReportCapture::Held> held;
-  held.swap(held_);
-  const std::size_t lost_at = std::exchange(lost_at_, ReportCapture::kNotLost);
-  for (std::size_t i = 0; i <= held.size(); ++i) {
-    if (i == lost_at) ShowReport(kOutOfMemory, lost_tag_);
-    if (i < held.size()) ShowReport(held[i].number, held[i].tag);
+void Reports::TakeFrom(Reports& other) noexcept {
+  raised_ = std::move(other.raised_);
+  count_ = std::exchange(other.count_, 0);
+  lost_at_ = std::exchange(other.lost_at_, kNotLost);
+  lost_tag_ = std::exchange(other.lost_tag_, std::string_view());
+  other.raised_.clear();
+}
+
+void Reports::Clear() {
+  raised_.clear();
+  count_ = 0;
+  lost_at_ = kNotLost;
+  lost_tag_ = {};
+}
+
+void ShowReports(Reports& reports) {
+  std::vector<Reports::Raised> raised;
+  raised.swap(reports.raised_);
+  const std::size_t lost_at = reports.lost_at_;
+  const std::string_view lost_tag = reports.lost_tag_;
+  reports.Clear();
+  for (std::size_t i = 0; i <= raised.size(); ++i) {
+    if (i == lost_at) ShowReport(kOutOfMemory, lost_tag);
+    if (i == raised.size()) break;
+    for (std::uint64_t n = 0; n < raised[i].times; ++n) ShowReport(raised[i].number, raised[i].tag);
   }
 }
 

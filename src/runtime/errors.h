@@ -1,14 +1,15 @@
 // Run-time errors, the name tags of running procedures, and the untrapped-error report.
 //
-// Every procedure of the program opens a NameTag on entry; a failing operation calls
-// RaiseRuntimeError, which shows the report for the innermost tag and either returns
-// (the user chose to continue) or ends the process with exit code 255.
+// Every procedure of the program opens a NameTag on the reports of its work; a failing
+// operation raises its error there, under the innermost tag. The reports are values: whoever
+// runs the work shows them in its turn (ShowReports), where a Cancel ends the process with
+// exit code 255.
 //
 //   ComposeReport(9, "SVG_GETS")  -> "Untrapped Error #9 (Subscript/Pointer out of range)\r\n"
 //                                    "has occurred following execution of SVG_GETS\r\n\r\n"
 //                                    "Press OK to continue, Cancel to terminate"
 //   ComposeReport(244, "WINMAIN ") -> "Untrapped Error #244 ()\r\n..."
-//   RaiseRuntimeError(0)           -> reported as 51 ("Internal error")
+//   reports.Raise(0)               -> reported as 51 ("Internal error")
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,7 @@ class Reporter {
   virtual ReportAnswer Show(std::string_view report_text) = 0;
 };
 
-// The reporter used by RaiseRuntimeError; never null (the host reporter by default).
+// The reporter used by ShowReports; never null (the host reporter by default).
 Reporter& CurrentReporter();
 
 // Installs a reporter for the lifetime of this object, restoring the previous one after.
@@ -69,23 +70,19 @@ class ScopedReporter {
   Reporter* previous_;
 };
 
-class NameTag;
-
-namespace errors_detail {
-// The innermost open activation of this thread. Opening and closing one is on the path of every
-// number read and every line written, so both stay inline.
-inline constinit thread_local NameTag* innermost_tag = nullptr;
-}  // namespace errors_detail
+class Reports;
 
 // The activation of one procedure: its eight-character name tag and the number of the last
-// run-time error raised while it ran. Opened on entry of every procedure of the program.
+// run-time error raised while it ran. Opened on entry of every procedure of the program, on the
+// reports of the work it is part of; a report names the innermost tag open on them.
 class NameTag {
  public:
   template <std::size_t N>
-  explicit NameTag(const char (&tag)[N]) noexcept : NameTag(std::string_view(tag, N - 1)) {
+  NameTag(Reports& reports, const char (&tag)[N]) noexcept
+      : NameTag(reports, std::string_view(tag, N - 1)) {
     static_assert(N == 9, "a name tag has exactly eight characters");
   }
-  ~NameTag() { errors_detail::innermost_tag = outer_; }
+  inline ~NameTag();
   NameTag(const NameTag&) = delete;
   NameTag& operator=(const NameTag&) = delete;
 
@@ -93,87 +90,86 @@ class NameTag {
   int last_error() const { return last_error_; }
 
  private:
-  explicit NameTag(std::string_view tag) noexcept
-      : tag_(tag), outer_(errors_detail::innermost_tag) {
-    errors_detail::innermost_tag = this;
-  }
-  friend void RaiseRuntimeError(int number);
+  inline NameTag(Reports& reports, std::string_view tag) noexcept;
+  friend class Reports;
 
+  Reports& reports_;
   std::string_view tag_;
   int last_error_ = 0;
   NameTag* outer_;
 };
 
-// Raises run-time error `number` (0 is raised as 51) in the innermost activation. Returns
-// when the user continues and the number is below 241; otherwise ends the process with 255.
-void RaiseRuntimeError(int number);
-
-// The number of run-time errors raised on this thread so far, shown or captured.
-std::uint64_t RaisedErrorCount();
-
-// Reports held back: while a capture is open on a thread, RaiseRuntimeError there records the
-// number and the tag of each report and returns as if the user had continued; nothing is shown.
-// Work done under a capture is either dropped (and done again where its reports may be shown)
-// or its reports are replayed at the point where they are due, in the order they were raised.
+// The reports one piece of work raised, first to last, each with the tag innermost when it was
+// raised: a value, shown later where the work's turn is (ShowReports). Raising never shows
+// anything and never fails; a run of the same report is kept as one entry with its count.
 //
-//   {
-//     ReportCapture capture;
-//     file.OpenForWriting(path);     // a refusal is recorded, not shown
-//     ...
-//     capture.Replay();              // shown now; a Cancel ends the run here
-//   }
-class ReportCapture {
+//   Reports reports;
+//   { NameTag tag(reports, "SVG_GETS"); reports.Raise(9); reports.Raise(9); }
+//   reports.raised() -> {{9, "SVG_GETS", 2}}     reports.count() -> 2
+//   ShowReports(reports);       // both shown now; a Cancel ends the run here
+class Reports {
  public:
-  ReportCapture() noexcept;
-  ~ReportCapture();
-  ReportCapture(const ReportCapture&) = delete;
-  ReportCapture& operator=(const ReportCapture&) = delete;
-
-  struct Held {
+  struct Raised {
     int number;
     std::string_view tag;  // name tags are literals: they outlive their activations
+    std::uint64_t times;   // shown this many times in a row
   };
-  const std::vector<Held>& held() const { return held_; }
-  bool empty() const { return held_.empty() && lost_at_ == kNotLost; }
 
-  // Shows the held reports, first to last, as RaiseRuntimeError would have shown them (the
-  // capture is closed first, so they reach the reporter); then holds nothing.
-  void Replay();
+  Reports() = default;
+  // What was raised moves; the tags open on either side stay where they are.
+  Reports(Reports&& other) noexcept { TakeFrom(other); }
+  Reports& operator=(Reports&& other) noexcept {
+    if (this != &other) TakeFrom(other);
+    return *this;
+  }
+
+  // Raises run-time error `number` (0 is raised as 51) in the innermost activation.
+  void Raise(int number) noexcept;
+
+  const std::vector<Raised>& raised() const { return raised_; }
+  // How many reports were raised, a lost one included.
+  std::uint64_t count() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // A report could not be kept for want of memory (shown as error 7 where it was due).
+  bool lost() const { return lost_at_ != kNotLost; }
+  void Clear();
 
  private:
-  friend void RaiseRuntimeError(int number);
-  friend class HeldReports;
+  friend class NameTag;
+  friend void ShowReports(Reports& reports);
+  void TakeFrom(Reports& other) noexcept;
   static constexpr std::size_t kNotLost = static_cast<std::size_t>(-1);
-  std::vector<Held> held_;
-  // The first report that could not be recorded (no memory; the work must be redone): where it
-  // was due among the held ones, and its tag.
+  NameTag* innermost_ = nullptr;
+  std::vector<Raised> raised_;
+  std::uint64_t count_ = 0;
+  // The first report that could not be kept: where it was due among the kept ones, and its
+  // tag. It stands for any later ones that could not be kept either.
   std::size_t lost_at_ = kNotLost;
   std::string_view lost_tag_;
-  bool open_ = true;
-  ReportCapture* outer_;
 };
 
-// The reports of a thread that works for another, capture by capture, to be shown on that
-// other thread in the order they were raised. The first report that could not be held for want
-// of memory is shown as error 7 where it was due, under its own tag; it stands for any later
-// ones, which there was no memory to remember.
-//
-//   worker:  ReportCapture capture; Work(); held.Add(capture);
-//   owner:   (once the worker is done) held.Show();
-class HeldReports {
- public:
-  // Adds what `capture` holds, once its work is done.
-  void Add(const ReportCapture& capture) noexcept;
-  // Shows every report, first to last, as RaiseRuntimeError would have shown them (from a
-  // thread with no capture open); then holds nothing.
-  void Show();
+// The reports point at the innermost tag only while it lives: its destructor puts the outer one
+// back (GCC 12 cannot see that, and warns of a dangling pointer).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+NameTag::NameTag(Reports& reports, std::string_view tag) noexcept
+    : reports_(reports), tag_(tag), outer_(reports.innermost_) {
+  reports.innermost_ = this;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
- private:
-  std::vector<ReportCapture::Held> held_;
-  // Where the first report that could not be held was due.
-  std::size_t lost_at_ = ReportCapture::kNotLost;
-  std::string_view lost_tag_;
-};
+NameTag::~NameTag() {
+  reports_.innermost_ = outer_;
+}
+
+// Shows the reports, first to last, through CurrentReporter(), then holds none. Returns when
+// the user continues every one; a Cancel, or a report of an error of 241 or above, ends the
+// process with 255 at that report.
+void ShowReports(Reports& reports);
 
 // Ends the process at once with `code`, skipping every shut-down step.
 [[noreturn]] void TerminateProcess(int code);

@@ -1,15 +1,20 @@
 // Start-up and shut-down around the entry procedure.
 //
-//   pathinc -C dir     -> start-up, entry(instance, 0, "-C dir", show value), shut-down;
+//   pathinc -C dir     -> start-up, entry(instance, 0, {"-C", "dir"}, show value), shut-down;
 //                         the exit code is the entry's result
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pathinc {
 
+// `arguments`: the command line after the program's name (on Linux main's own arguments; on
+// Windows the command line the system gives, split as its C run-time splits it).
 using EntryProcedure = std::int32_t (*)(void* instance, void* previous_instance,
-                                        const char* command_line, std::int32_t show_command);
+                                        const std::vector<std::string>& arguments,
+                                        std::int32_t show_command);
 
 // The x87 control word that the program runs with: 64-bit significands, round to nearest
 // (ties to even), all exceptions masked.

@@ -2,19 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/command_line.h"
 #include "runtime/startup.h"
 
 namespace pathinc {
 namespace {
-
-// What the command line of the program, after its own name, reads: the arguments as Windows
-// would have them in one text, so that the entry splits them back alike on every host.
-std::string CommandLineAfterName(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return JoinCommandLine(arguments);
-}
 
 constexpr std::int32_t kShowDefault = 10;
 
@@ -22,9 +13,9 @@ constexpr std::int32_t kShowDefault = 10;
 
 int RunProgram(EntryProcedure entry, int argc, char** argv) {
   // There is no other platform family to refuse here, and no COM to initialise.
-  const std::string command_line = CommandLineAfterName(argc, argv);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   SetProgramFloatingPointState();
-  const std::int32_t code = entry(nullptr, nullptr, command_line.c_str(), kShowDefault);
+  const std::int32_t code = entry(nullptr, nullptr, arguments, kShowDefault);
   std::fflush(stdout);
   return code;
 }

@@ -3,7 +3,9 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
+#include "runtime/command_line.h"
 #include "runtime/startup.h"
 #include "runtime/wide_text_win32.h"
 
@@ -59,17 +61,18 @@ const wchar_t* SkipProgramName(const wchar_t* line) {
 }  // namespace
 
 // The Windows start-up: the platform check comes before anything else; then the show value,
-// the command line (in UTF-8, as every text of the program), the module handle, COM for this thread
+// the arguments (in UTF-8, as every text of the program), the module handle, COM for this thread
 // and the floating-point state, and the entry. The arguments of main do not exist on Windows:
 // everything comes from the system.
 int RunProgram(EntryProcedure entry, int, char**) {
   RefuseOtherThanNt();
   const std::int32_t show = ShowValue();
-  const std::string command_line = NarrowText(SkipProgramName(::GetCommandLineW()));
+  const std::vector<std::string> arguments =
+      SplitCommandLine(NarrowText(SkipProgramName(::GetCommandLineW())));
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   SetProgramFloatingPointState();
-  const std::int32_t code = entry(instance, nullptr, command_line.c_str(), show);
+  const std::int32_t code = entry(instance, nullptr, arguments, show);
   ::CoUninitialize();
   return code;
 }

@@ -1,28 +1,28 @@
 #include "svgimport/svg_folder.h"
 
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "driver/host_files.h"
-#include "driver/regular_file.h"
-#include "runtime/quoted.h"
+#include "files/host_files.h"
+#include "files/regular_file.h"
 #include "runtime/errors.h"
-#include "svgimport/import_ahead.h"
+#include "runtime/quoted.h"
 
 namespace pathinc::svgimport {
 namespace {
 
 constexpr std::string_view kSvgSuffix = ".svg";
 
-using Read = ImportedSvg::Read;
+using Read = FileRead;
 
 // Writes `bytes` as the file `path` through a new file that takes its place only once it is
 // whole: a full disk or a killed run leaves the file as it was, and a link or special file put
-// in its place is replaced, never written through. False when anything failed.
+// in its place is replaced, never written through. False when anything failed (the import says
+// "cannot write" itself: the reports are not shown).
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  ReportCapture refusals;  // the import says "cannot write" itself
-  DataFile file;
+  Reports refusals;
+  DataFile file(refusals);
   file.OpenForWriting(path, WriteMode::kReplaceOnly);
   file.Write(bytes);
   file.Close();
@@ -68,93 +68,89 @@ ImportedSvg ReadAndImport(const std::string& name, const ImportOptions& options)
   return svg;
 }
 
-FolderImportSummary ImportSvgFolder(const ImportOptions& options, const DiagnosticSink& sink,
-                                    std::size_t jobs) {
-  FolderImportSummary summary;
+FolderImport::FolderImport(const ImportOptions& options, const DiagnosticSink& sink)
+    : options_(options), sink_(sink) {
   RemoveStrayInputTemporaries();
-  std::set<std::string> written;  // upper-cased .txt names written in this run
-  std::vector<std::string> names;
-  {
-    InputSearch search(kSvgSuffix);
-    std::string name;
-    while (search.Next(name)) names.push_back(name);
+  InputSearch search(kSvgSuffix);
+  for (std::string name; search.Next(name);) names_.push_back(std::move(name));
+}
+
+void FolderImport::Turn(std::size_t index, ImportedSvg* made) {
+  const ImportOptions& options = options_;
+  const DiagnosticSink& sink = sink_;
+  FolderImportSummary& summary = summary_;
+  std::set<std::string>& written = written_;
+  std::string& existing = existing_;
+  const std::string& name = names_[index];
+  ImportedSvg svg;
+  ++summary.svg_files;
+  const std::string svg_path = InputFilePath(name);
+  const auto report = [&](FileDiagnostic::Severity severity, std::int32_t line,
+                          std::int32_t column, std::string message) {
+    if (severity == FileDiagnostic::Severity::kWarning) ++summary.warnings;
+    sink(FileDiagnostic{severity, svg_path, line, column, std::move(message)});
+  };
+  const std::string txt_name = TxtNameForSvg(name);
+  const std::string txt_path = InputFilePath(txt_name);
+  const std::string txt_shown = EscapedName(txt_path);  // in messages
+  if (written.count(Upper(txt_name)) != 0) {
+    ++summary.passed_over;
+    report(FileDiagnostic::Severity::kWarning, 0, 0,
+           "passed over: " + txt_shown + " was written from another SVG in this run");
+    return;
   }
-  ImportAhead ahead(names, options, jobs);
-  std::string existing;
-  for (std::size_t index = 0; index < names.size(); ++index) {
-    const std::string& name = names[index];
-    ImportedSvg svg;
-    const bool taken = ahead.Take(index, svg);
-    ++summary.svg_files;
-    const std::string svg_path = InputFilePath(name);
-    const auto report = [&](FileDiagnostic::Severity severity, std::int32_t line,
-                            std::int32_t column, std::string message) {
-      if (severity == FileDiagnostic::Severity::kWarning) ++summary.warnings;
-      sink(FileDiagnostic{severity, svg_path, line, column, std::move(message)});
-    };
-    const std::string txt_name = TxtNameForSvg(name);
-    const std::string txt_path = InputFilePath(txt_name);
-    const std::string txt_shown = EscapedName(txt_path);  // in messages
-    if (written.count(Upper(txt_name)) != 0) {
+  // Only a regular file that the import wrote (it carries the note) is replaced, and only a
+  // missing name is created: a link is never followed, a pipe or device never opened.
+  const Read txt_read =
+      ReadRegularFile(txt_path, options.xml.max_file_bytes, existing, Links::kNoLinks);
+  switch (txt_read) {
+    case Read::kMissing:
+      break;
+    case Read::kLink:
+    case Read::kNotRegular:
+      ++summary.failed;
+      sink(FileDiagnostic{FileDiagnostic::Severity::kError, txt_path, 0, 0,
+                          std::string("not replaced: ") + RefusalText(txt_read)});
+      return;
+    case Read::kRead:
+      if (existing.find(kReplaceNote) != std::string::npos) break;
+      [[fallthrough]];
+    case Read::kTooLarge:
+    case Read::kFailed:
       ++summary.passed_over;
       report(FileDiagnostic::Severity::kWarning, 0, 0,
-             "passed over: " + txt_shown + " was written from another SVG in this run");
-      continue;
-    }
-    // Only a regular file that the import wrote (it carries the note) is replaced, and only a
-    // missing name is created: a link is never followed, a pipe or device never opened.
-    const Read txt_read =
-        ReadRegularFile(txt_path, options.xml.max_file_bytes, existing, Links::kNoLinks);
-    switch (txt_read) {
-      case Read::kMissing:
-        break;
-      case Read::kLink:
-      case Read::kNotRegular:
-        ++summary.failed;
-        sink(FileDiagnostic{FileDiagnostic::Severity::kError, txt_path, 0, 0,
-                            std::string("not replaced: ") + RefusalText(txt_read)});
-        continue;
-      case Read::kRead:
-        if (existing.find(kReplaceNote) != std::string::npos) break;
-        [[fallthrough]];
-      case Read::kTooLarge:
-      case Read::kFailed:
-        ++summary.passed_over;
-        report(FileDiagnostic::Severity::kWarning, 0, 0,
-               "passed over: " + txt_shown +
-                   " was not written by the import and is never replaced");
-        continue;
-    }
-    if (!taken) svg = ReadAndImport(name, options);
-    if (svg.read != Read::kRead) {
-      ++summary.failed;
-      report(FileDiagnostic::Severity::kError, 0, 0,
-             svg.read == Read::kTooLarge ? "cannot be imported: larger than " +
-                                               std::to_string(options.xml.max_file_bytes) +
-                                               " bytes"
-             : svg.read == Read::kNotRegular ? "cannot be imported: not a regular file"
-                                             : "cannot be imported: the file cannot be read");
-      continue;
-    }
-    const SvgImport& result = svg.import;
-    for (const Diagnostic& w : result.warnings) {
-      report(FileDiagnostic::Severity::kWarning, w.line, w.column, w.message);
-    }
-    if (!result.ok) {
-      ++summary.failed;
-      report(FileDiagnostic::Severity::kError, result.error.line, result.error.column,
-             "cannot be imported: " + result.error.message);
-      continue;
-    }
-    if (!WriteWholeFile(txt_path, result.text)) {
-      ++summary.failed;
-      report(FileDiagnostic::Severity::kError, 0, 0, "cannot write " + txt_shown);
-      continue;
-    }
-    written.insert(Upper(txt_name));
-    ++summary.imported;
+             "passed over: " + txt_shown +
+                 " was not written by the import and is never replaced");
+      return;
   }
-  return summary;
+  svg = made != nullptr ? std::move(*made) : ReadAndImport(name, options);
+  if (svg.read != Read::kRead) {
+    ++summary.failed;
+    report(FileDiagnostic::Severity::kError, 0, 0,
+           svg.read == Read::kTooLarge ? "cannot be imported: larger than " +
+                                             std::to_string(options.xml.max_file_bytes) +
+                                             " bytes"
+           : svg.read == Read::kNotRegular ? "cannot be imported: not a regular file"
+                                           : "cannot be imported: the file cannot be read");
+    return;
+  }
+  const SvgImport& result = svg.import;
+  for (const Diagnostic& w : result.warnings) {
+    report(FileDiagnostic::Severity::kWarning, w.line, w.column, w.message);
+  }
+  if (!result.ok) {
+    ++summary.failed;
+    report(FileDiagnostic::Severity::kError, result.error.line, result.error.column,
+           "cannot be imported: " + result.error.message);
+    return;
+  }
+  if (!WriteWholeFile(txt_path, result.text)) {
+    ++summary.failed;
+    report(FileDiagnostic::Severity::kError, 0, 0, "cannot write " + txt_shown);
+    return;
+  }
+  written.insert(Upper(txt_name));
+  ++summary.imported;
 }
 
 }  // namespace pathinc::svgimport

@@ -8,6 +8,9 @@
 namespace pathinc {
 namespace {
 
+// What the emitters raise (a text that cannot grow): nothing here.
+Reports reports;
+
 TEST(EmittersTest, PointLines) {
   struct Case {
     const char* name;
@@ -28,15 +31,15 @@ TEST(EmittersTest, PointLines) {
   };
   for (const Case& c : cases) {
     std::string text = "kept";
-    SVG_AddPoint(text, c.point, c.name);
+    SVG_AddPoint(reports, text, c.point, c.name);
     EXPECT_EQ(text, std::string("kept") + c.expected) << "name '" << c.name << "'";
   }
 }
 
 TEST(EmittersTest, ValueLines) {
   std::string text;
-  SVG_AddValue(text, -30.0f, "darc.rotationAngle");
-  SVG_AddValue(text, 0.25f, "darc.size.width");
+  SVG_AddValue(reports, text, -30.0f, "darc.rotationAngle");
+  SVG_AddValue(reports, text, 0.25f, "darc.size.width");
   EXPECT_EQ(text, "\tdarc.rotationAngle =-30\r\n\tdarc.size.width = .25\r\n");
 }
 
@@ -57,10 +60,10 @@ TEST(EmittersTest, PlainLinesAndIndent) {
   for (const Case& c : cases) {
     std::string text;
     if (c.indent == -100) {
-      SVG_AddLine(text, c.line);
+      SVG_AddLine(reports, text, c.line);
     } else {
       const std::int32_t indent = c.indent;
-      SVG_AddLine(text, c.line, indent);
+      SVG_AddLine(reports, text, c.line, indent);
     }
     EXPECT_EQ(text, c.expected) << c.name;
   }
@@ -79,12 +82,12 @@ TEST(EmittersTest, LinesAreTheSameWhateverRoomTheTextHas) {
                           std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN()};
   const auto emit = [](std::string& text, float v) {
-    SVG_AddPoint(text, {v, -v}, "");
-    SVG_AddPoint(text, {v, v}, "qbez.point1");
-    SVG_AddPoint(text, {-v, v}, "a.name.longer.than.the.most.taken.at.once");
-    SVG_AddValue(text, v, "darc.rotationAngle");
-    SVG_AddValue(text, v, "darc.size.width", "fSize.width");
-    SVG_AddLine(text, "sink.EndFigure", 1);
+    SVG_AddPoint(reports, text, {v, -v}, "");
+    SVG_AddPoint(reports, text, {v, v}, "qbez.point1");
+    SVG_AddPoint(reports, text, {-v, v}, "a.name.longer.than.the.most.taken.at.once");
+    SVG_AddValue(reports, text, v, "darc.rotationAngle");
+    SVG_AddValue(reports, text, v, "darc.size.width", "fSize.width");
+    SVG_AddLine(reports, text, "sink.EndFigure", 1);
   };
   for (const float v : values) {
     std::string piecewise;  // no spare room: every line grows the text
@@ -96,28 +99,28 @@ TEST(EmittersTest, LinesAreTheSameWhateverRoomTheTextHas) {
 
     // Room for the line itself but not for the widest number: the piecewise way again.
     std::string tight;
-    SVG_AddValue(tight, v, "w");
+    SVG_AddValue(reports, tight, v, "w");
     const std::string line = tight;
     tight.clear();
     tight.shrink_to_fit();
     tight.reserve(line.size());
     tight.assign(tight.capacity() - line.size(), '.');
-    SVG_AddValue(tight, v, "w");
+    SVG_AddValue(reports, tight, v, "w");
     EXPECT_EQ(tight, std::string(tight.size() - line.size(), '.') + line) << v;
 
     // The same for a point: room for its two lines, but not for the widest two.
     std::string point_lines;
-    SVG_AddPoint(point_lines, {v, -v}, "");
+    SVG_AddPoint(reports, point_lines, {v, -v}, "");
     std::string tight_point;
     tight_point.reserve(point_lines.size());
     tight_point.assign(tight_point.capacity() - point_lines.size(), '.');
     const std::size_t dots = tight_point.size();
-    SVG_AddPoint(tight_point, {v, -v}, "");
+    SVG_AddPoint(reports, tight_point, {v, -v}, "");
     EXPECT_EQ(tight_point, std::string(dots, '.') + point_lines) << v;
   }
   std::string text;
   text.reserve(256);
-  SVG_AddValue(text, -1.17549435e-38f, "v");
+  SVG_AddValue(reports, text, -1.17549435e-38f, "v");
   EXPECT_EQ(text, "\tv =-1.175494E-38\r\n");
 }
 

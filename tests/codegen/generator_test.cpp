@@ -269,13 +269,14 @@ TEST(GeneratorTest, StatementsAreTheSameWhateverRoomTheTextHas) {
   for (std::size_t i = 0; i < std::size(statements); ++i) {
     std::string roomy;
     roomy.reserve(4096);
-    TextConsumer roomy_consumer(roomy);
+    Reports reports;
+    TextConsumer roomy_consumer(reports, roomy);
     statements[i](roomy_consumer);
 
     std::string full;  // not one byte of room: every line grows it
     full.assign(full.capacity(), '.');
     const std::size_t kept = full.size();
-    TextConsumer full_consumer(full);
+    TextConsumer full_consumer(reports, full);
     statements[i](full_consumer);
     EXPECT_EQ(full.substr(0, kept), std::string(kept, '.'));
     EXPECT_EQ(full.substr(kept), roomy) << "statement " << i;

@@ -16,12 +16,15 @@
 namespace pathinc {
 namespace {
 
+// The reports of the conversions, shown where a test looks at them.
+Reports raised;
+
 const std::string kWedge = "M 0 0 L 10 0 L 10 10 Z";
 
 TEST(ConverterTest, WedgeGivesItsTextBoundsAndNormalisation) {
   Converter converter;
   ASSERT_TRUE(converter.ready());
-  const Conversion c = converter.Convert(kWedge, "wedge");
+  const Conversion c = converter.Convert(kWedge, "wedge", raised);
   EXPECT_EQ(c.text + "\r\n", testing::Golden("wedge.inc"));
   EXPECT_EQ(c.bounds.left, 0.0f);
   EXPECT_EQ(c.bounds.top, 0.0f);
@@ -36,7 +39,7 @@ TEST(ConverterTest, WedgeGivesItsTextBoundsAndNormalisation) {
 
 TEST(ConverterTest, WalkStoppedAtATokenThatIsNoCommand) {
   Converter converter;
-  const Conversion c = converter.Convert("M 0 0 L 10 10 Z 5 5", "x");
+  const Conversion c = converter.Convert("M 0 0 L 10 10 Z 5 5", "x", raised);
   EXPECT_EQ(c.text, "");
   EXPECT_FALSE(c.complete);
   EXPECT_EQ(c.stop_index, 7);
@@ -51,7 +54,7 @@ TEST(ConverterTest, BoundsThatCannotBeMeasuredAreThoseOfTheFileBefore) {
   for (const testing::RecordingOptions& options : {testing::RecordingOptions{}, failing}) {
     Converter converter(testing::MakeRecordingFactory(log, options));
     ASSERT_TRUE(converter.ready());
-    const Conversion c = converter.Convert(kWedge, "w");
+    const Conversion c = converter.Convert(kWedge, "w", raised);
     EXPECT_EQ(c.bounds.right, 0.0f);  // zero before any file
     EXPECT_EQ(c.normalisation.scale, 1.0f / 0.0f);
   }
@@ -78,7 +81,7 @@ TEST(ConverterTest, AnObserverSeesTheTokenListBeforeTheNumbersAndTheResultAfter)
   ConversionHooks hooks;
   hooks.numbers = &watch;
   hooks.observer = &watch;
-  const Conversion c = converter.Convert("M 1 2 Z 3", "x", hooks);
+  const Conversion c = converter.Convert("M 1 2 Z 3", "x", raised, hooks);
   EXPECT_EQ(watch.order, "scanned 5;1;2;converted 4;");
   EXPECT_FALSE(c.complete);
 }
@@ -96,8 +99,8 @@ TEST(ConverterTest, HooksSeeTheTextsEventsAndNumbers) {
     std::vector<std::int32_t> indices;
   } count;
   Converter converter;
-  const Conversion plain = converter.Convert(kWedge, "wedge");
-  const Conversion hooked = converter.Convert(kWedge, "wedge", ConversionHooks{&count, &count});
+  const Conversion plain = converter.Convert(kWedge, "wedge", raised);
+  const Conversion hooked = converter.Convert(kWedge, "wedge", raised, ConversionHooks{&count, &count});
   EXPECT_EQ(hooked.text, plain.text);
   EXPECT_EQ(count.events, 4);  // M, L, L, Z
   EXPECT_EQ(count.indices, (std::vector<std::int32_t>{1, 2, 4, 5, 7, 8}));
@@ -105,8 +108,10 @@ TEST(ConverterTest, HooksSeeTheTextsEventsAndNumbers) {
 
 TEST(ConverterTest, ReportsAsTheBuilderAndTheGeneratorMeetThem) {
   testing::RecordingScope reports;
+  raised.Clear();
   Converter converter;
-  converter.Convert("M 0 0 L 10", "short");
+  converter.Convert("M 0 0 L 10", "short", raised);
+  ShowReports(raised);
   EXPECT_EQ(reports.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "SVG_GETS"}));
 }
 
@@ -137,11 +142,12 @@ TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToke
   } cases[] = {{kWedge, 1}, {kWedge, 1 << 20}, {mixed, 100}, {mixed, 4096}, {"", 1}};
   for (const auto& c : cases) {
     testing::RecordingScope reports;
+    raised.Clear();
     Converter whole;
     Converter in_pieces;
-    const Conversion expected = whole.Convert(c.path, "fig");
+    const Conversion expected = whole.Convert(c.path, "fig", raised);
     Pieces pieces;
-    const Conversion got = in_pieces.ConvertInPieces(c.path, "fig", pieces, c.piece_size);
+    const Conversion got = in_pieces.ConvertInPieces(c.path, "fig", pieces, c.piece_size, raised);
     if (c.path.empty()) {  // the empty token is no command: no text, made whole
       EXPECT_FALSE(got.in_pieces);
       EXPECT_EQ(got.text, "");
@@ -162,6 +168,7 @@ TEST(ConverterTest, TextInPiecesIsTheWholeTextWhenTheWalkIsSureToReplayEveryToke
     if (c.piece_size == 100) {
       EXPECT_GT(pieces.pieces.size(), 100u);
     }
+    ShowReports(raised);
     EXPECT_EQ(reports.reporter.shown, 0);
   }
 }
@@ -201,19 +208,21 @@ TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallin
   Converter whole_converter;
   Log whole_log;
   const Conversion whole =
-      whole_converter.Convert(large, "big", ConversionHooks{&whole_log, &whole_log});
+      whole_converter.Convert(large, "big", raised, ConversionHooks{&whole_log, &whole_log});
   for (const std::size_t piece_size : {std::size_t{4096}, std::size_t{1} << 22}) {
     testing::RecordingScope reports;
+    raised.Clear();
     Converter converter;
     Log log;
     Pieces pieces;
     const Conversion got =
-        converter.ConvertInPieces(large, "big", pieces, piece_size, ConversionHooks{&log, &log});
+        converter.ConvertInPieces(large, "big", pieces, piece_size, raised, ConversionHooks{&log, &log});
     ASSERT_TRUE(got.in_pieces);
     EXPECT_TRUE(pieces.Joined() == whole.text) << piece_size;  // (no 4 MB diff on failure)
     EXPECT_TRUE(log.log == whole_log.log) << piece_size;
     EXPECT_FALSE(log.foreign);
     EXPECT_EQ(got.stop_index, whole.stop_index);
+    ShowReports(raised);
     EXPECT_EQ(reports.reporter.shown, 0);
   }
   EXPECT_GT(whole.stop_index, 65536);
@@ -224,17 +233,20 @@ TEST(ConverterTest, TextIsMadeWholeWhenTheGeometrysWalkStoppedOrReported) {
   // builder first, and its text is made whole, with the generator's reports after the builder's.
   for (const std::string path : {"M 0 0 L 10 10 Z 5 5", "M 0 0 L 10", "L 1 2 +3 4"}) {
     testing::RecordingScope reports;
+    raised.Clear();
     Converter whole;
-    const Conversion expected = whole.Convert(path, "x");
+    const Conversion expected = whole.Convert(path, "x", raised);
+    ShowReports(raised);
     const std::vector<std::string> expected_tags = reports.reporter.Tags();
     reports.reporter.reports.clear();
     Converter in_pieces;
     Pieces pieces;
-    const Conversion got = in_pieces.ConvertInPieces(path, "x", pieces, 1);
+    const Conversion got = in_pieces.ConvertInPieces(path, "x", pieces, 1, raised);
     EXPECT_FALSE(got.in_pieces) << path;
     EXPECT_TRUE(pieces.pieces.empty()) << path;
     EXPECT_EQ(got.text, expected.text) << path;
     EXPECT_EQ(got.complete, expected.complete) << path;
+    ShowReports(raised);
     EXPECT_EQ(reports.reporter.Tags(), expected_tags) << path;
   }
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conversion/converter.h"
 #include "driver/batch_observer.h"
 #include "driver/driver.h"
+#include "driver/file_conversion.h"
 #include "runtime/exit_codes.h"
+#include "support/program_run.h"
 
 namespace pathinc {
 namespace {
@@ -127,24 +130,30 @@ TEST(DiagnosticSessionTest, AnEntryResultOtherThanZeroIsTheExitCode) {
   EXPECT_TRUE(output.lines.empty());
 }
 
-// The walk's warnings reach the file's record, and the output unless the run is quiet; the
-// hooks watch only a file whose first line was read.
+// The walk's warnings reach the file's record, and the output unless the run is quiet.
 TEST(DiagnosticSessionTest, WarningsOfTheWalkAreRecordedWithTheirFile) {
   for (const bool quiet : {false, true}) {
     DiagnosticSettings settings;
     settings.quiet = quiet;
     RecordingOutput output;
     DiagnosticSession session(settings, output);
-    Converter converter;
+    testing::ScratchFolder folder;
     const std::string lines[] = {"M 0 0 L 10-5 7 Z", "M 0 0 L 1 1 Z"};
     const char* names[] = {"a.txt", "b.txt"};
+    for (int i = 0; i < 2; ++i) folder.Write(std::string("input/") + names[i], lines[i] + "\r\n");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    Converter converter;
+    EXPECT_TRUE(session.Wants().walk_checks);
     for (int i = 0; i < 2; ++i) {
       session.FileStarted(names[i], std::string(names[i]).substr(0, 1));
-      session.FirstLineRead(lines[i]);
-      converter.Convert(lines[i], "x", session.ConversionHooksFor());
+      const FileResult result = ConvertFile(converter, names[i], session.Wants());
+      session.FirstLineRead(result.path_data);
+      EXPECT_TRUE(result.walk_checked);
+      session.WalkChecked(result.walk_warnings);
       session.FileDone();
     }
-    EXPECT_EQ(session.ConversionHooksFor().numbers, nullptr);  // between files
+    std::filesystem::current_path(previous);
     EXPECT_EQ(session.RunEnded(0), 0);
 
     const std::vector<FileRecord>& files = session.record().files();

@@ -175,6 +175,19 @@ TEST(FileFaultsTest, FaultsThatTheRunContinuesPast) {
        {kDenied, kBadFile, kBadFile, kDenied, kBadFile, kBadFile},
        {{"output/a.inc", "from an earlier run"}},
        {"a.inc"}},
+      // A read-only output that already holds its text is no error; one that does not is
+      // refused at its open, as in a read-only folder.
+      {"read-only outputs: the one that holds its text is left alone",
+       [](const ScratchFolder& dir) {
+         dir.Write("output/a.inc", testing::WedgeFileNamed("A"));
+         dir.Write("output/b.inc", "from an earlier run");
+         ::chmod(dir.At("output/a.inc").c_str(), 0444);
+         ::chmod(dir.At("output/b.inc").c_str(), 0444);
+       },
+       true,
+       {kDenied, kBadFile, kBadFile},
+       {{"output/a.inc", testing::WedgeFileNamed("A")}, {"output/b.inc", "from an earlier run"}},
+       {"a.inc", "b.inc"}},
       // The open is refused and the read finds no file; empty path data gives only the line end.
       {"unreadable input is converted from empty data",
        [](const ScratchFolder& dir) { ::chmod(dir.At("input/a.txt").c_str(), 0); },

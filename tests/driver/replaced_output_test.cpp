@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "support/golden.h"
 #include "support/program_run.h"
 #include "support/small_file_system.h"
@@ -66,7 +66,8 @@ TEST(ReplacedOutputTest, PiecesAppearTogetherAtCloseAndNotAtAll) {
     ScratchFolder dir;
     dir.Write("output/a.inc", kPrevious);
     {
-      DataFile file;
+      Reports reports;
+      DataFile file(reports);
       file.OpenForWriting(dir.At("output/a.inc"));
       for (const char* piece : {"one, ", "two, ", "three", "\r\n"}) {
         file.Write(piece);
@@ -108,6 +109,35 @@ TEST(ReplacedOutputTest, FullDiskKeepsThePreviousFileAndLeavesNoTemporary) {
   EXPECT_EQ(run.Headlines(), (Headlines{kDiskFull}));
   EXPECT_TRUE(HoldsThePreviousOutput(dir, "output/big.inc"));
   EXPECT_EQ(dir.List("output"), (Names{"big.inc"}));
+}
+
+// A read-only output that already holds its text is no error, also one whose text would go to
+// its file in pieces; one that does not hold it is refused, as ever, and kept.
+TEST(ReplacedOutputTest, AReadOnlyOutputThatHoldsItsTextIsLeftAlone) {
+  ScratchFolder dir;
+  dir.Write("input/big.txt", LongPath(3000));  // a text of more than one piece
+  dir.Write("input/small.txt", kWedge);
+  ASSERT_EQ(RunPathinc(dir, "").exit_code, 0);
+  const std::string big = dir.Read("output/big.inc");
+  ASSERT_GT(big.size(), std::size_t{256} << 10);
+  ::chmod(dir.At("output/big.inc").c_str(), 0444);
+  ::chmod(dir.At("output/small.inc").c_str(), 0444);
+  const auto written = fs::last_write_time(dir.At("output/big.inc"));
+  // In its turn (where a large text goes out in pieces) and converted ahead.
+  for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+    testing::RunResult run = RunPathinc(dir, "", jobs, true);
+    EXPECT_EQ(run.exit_code, 0) << jobs << run.err;
+    EXPECT_TRUE(run.Headlines().empty()) << jobs << run.err;
+    EXPECT_TRUE(dir.Read("output/big.inc") == big) << jobs;
+    EXPECT_EQ(fs::last_write_time(dir.At("output/big.inc")), written) << jobs;
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the refusal needs another user than the files' owner";
+  dir.Write("input/big.txt", LongPath(2999));
+  const testing::RunResult run = RunPathinc(dir, std::string(8, '\n'), "--jobs 1", true);
+  EXPECT_EQ(run.Headlines(), (Headlines{"Untrapped Error #70 (Permission denied)",
+                                        "Untrapped Error #52 (Bad file name or number)",
+                                        "Untrapped Error #52 (Bad file name or number)"}));
+  EXPECT_TRUE(dir.Read("output/big.inc") == big);
 }
 
 // The names of the files that process `pid` has open under `folder`.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/converter.h"
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "pathdata/scanner.h"
 #include "runtime/errors.h"
 #include "support/program_run.h"
@@ -52,7 +52,9 @@ Road TakeRoad(const std::string& path_data, const std::string& figure = "h") {
   ScopedReporter scope(reporter);
   Converter converter;
   EXPECT_TRUE(converter.ready());
-  Conversion converted = converter.Convert(path_data, figure);
+  Reports reports;
+  Conversion converted = converter.Convert(path_data, figure, reports);
+  ShowReports(reports);
   Road road;
   road.complete = converted.complete;
   road.measured = converted.measured;
@@ -116,11 +118,13 @@ TEST(HostileInputsTest, FirstLineOfAnySizeAndBytes) {
     dir.Write("input/f.txt", c.bytes);
     ScriptedReporter reporter;
     ScopedReporter scope(reporter);
-    DataFile file;
+    Reports raised;
+    DataFile file(raised);
     file.OpenForReading(dir.At("input/f.txt"));
     std::string line = "left over";
     file.ReadLine(line);
     file.Close();
+    ShowReports(raised);
     EXPECT_TRUE(line == c.line) << c.name << ": " << line.size() << " bytes";
     EXPECT_EQ(reporter.shown, c.reports) << c.name;
     if (c.reports > 0) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/host_files.h"
+#include "files/host_files.h"
 #include "support/program_run.h"
 #include "support/scripted_reporter.h"
 
@@ -40,11 +40,13 @@ void HugeFileReservesOnlyBoundedRoom() {
   dir.Write("input/f.txt", first + "\r\nrest");
   ASSERT_EQ(::truncate(dir.At("input/f.txt").c_str(), off_t{1} << 40), 0);
   testing::RecordingScope reports;
-  DataFile file;
+  Reports raised;
+  DataFile file(raised);
   file.OpenForReading(dir.At("input/f.txt"));
   std::string line;
   file.ReadLine(line);
   file.Close();
+  ShowReports(raised);
   EXPECT_TRUE(line == first) << line.size() << " bytes";
   EXPECT_TRUE(reports.reporter.reports.empty());
   EXPECT_LE(line.capacity(), std::size_t{256} << 20);

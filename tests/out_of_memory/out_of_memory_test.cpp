@@ -11,7 +11,7 @@
 #include "runtime/errors.h"
 #include "support/program_run.h"
 #include "support/scripted_reporter.h"
-#include "svgimport/svg_folder.h"
+#include "driver/svg_import_batch.h"
 
 namespace pathinc {
 namespace {
@@ -30,9 +30,9 @@ std::string LargePath(int figures) {
   return large;
 }
 
-// Reports held capture by capture are shown in the order raised. The first that could not be
-// held for want of memory, when it was raised or when its capture was added, is shown as error 7
-// in its place, under the tag it was raised under.
+// Reports are shown in the order raised. The first that could not be kept for want of memory is
+// shown as error 7 in its place, under the tag it was raised under; it stands for any later one
+// that could not be kept either.
 TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
   struct Raise {
     int number;
@@ -40,45 +40,33 @@ TEST(OutOfMemory, AReportThatCouldNotBeHeldIsShownAsOutOfMemoryInItsPlace) {
   };
   struct Case {
     const char* name;
-    std::vector<std::vector<Raise>> captures;
-    std::size_t added_starved;  // the capture added with no memory to add it to, or none
+    std::vector<Raise> raised;
     std::vector<std::string> headlines;
   };
   const std::string k61 = "Untrapped Error #61 (Disk full)";
   const std::string k7 = "Untrapped Error #7 (Out of memory)";
   const std::string k99 = "Untrapped Error #99 (Object error)";
-  constexpr std::size_t kNone = 99;
   const Case cases[] = {
-      {"lost when raised", {{{61, false}}, {{70, true}}, {{99, false}}}, kNone, {k61, k7, k99}},
-      {"lost when added", {{{61, false}}, {{70, false}}, {{99, false}}}, 1, {k61, k7, k99}},
-      {"lost after a held one", {{{61, false}}, {{99, false}, {70, true}}}, kNone, {k61, k99, k7}},
-      {"only the first loss", {{{70, true}}, {{61, false}, {52, true}}}, kNone, {k7, k61}},
+      {"lost when raised", {{61, false}, {70, true}, {99, false}}, {k61, k7, k99}},
+      {"lost after a kept one", {{61, false}, {99, false}, {70, true}}, {k61, k99, k7}},
+      {"only the first loss", {{70, true}, {61, false}, {52, true}}, {k7, k61}},
   };
   for (const Case& c : cases) {
-    HeldReports held;
-    NameTag adding("SVGTOCOD");
-    for (std::size_t i = 0; i < c.captures.size(); ++i) {
-      ReportCapture capture;
-      {
-        NameTag raising("SVG_ADDP");
-        for (const Raise& r : c.captures[i]) {
-          if (r.starved) {
-            FailingAllocations fail(FailingAllocations::On::kThisThread);
-            RaiseRuntimeError(r.number);
-          } else {
-            RaiseRuntimeError(r.number);
-          }
+    Reports held;
+    NameTag adding(held, "SVGTOCOD");
+    {
+      NameTag raising(held, "SVG_ADDP");
+      for (const Raise& r : c.raised) {
+        if (r.starved) {
+          FailingAllocations fail(FailingAllocations::On::kThisThread);
+          held.Raise(r.number);
+        } else {
+          held.Raise(r.number);
         }
-      }
-      if (i == c.added_starved) {
-        FailingAllocations fail(FailingAllocations::On::kThisThread);
-        held.Add(capture);  // no room to add it to
-      } else {
-        held.Add(capture);
       }
     }
     testing::RecordingScope reports;
-    held.Show();
+    ShowReports(held);
     EXPECT_EQ(reports.reporter.Headlines(), c.headlines) << c.name;
     EXPECT_EQ(reports.reporter.Tags(), std::vector<std::string>(c.headlines.size(), "SVG_ADDP"))
         << c.name;
@@ -181,7 +169,7 @@ TEST(OutOfMemory, AnSvgImportWhoseOtherThreadGetsNoMemoryWritesWhatAWholeImportW
   }
   const auto import = [](std::vector<std::string>& said) {
     return [&said] {
-      svgimport::ImportSvgFolder(
+      ImportSvgFolder(
           {}, [&said](const svgimport::FileDiagnostic& d) { said.push_back(d.Text()); }, 2);
     };
   };

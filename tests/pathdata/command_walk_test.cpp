@@ -48,7 +48,8 @@ std::vector<std::string> Walk(std::string_view path_data, const Normalisation& n
   TokenList tokens;
   ScanPathTokens(path_data, tokens);
   EventLog log;
-  const WalkResult walked = WalkCommands(tokens, n, log);
+  Reports reports;
+  const WalkResult walked = WalkCommands(tokens, n, log, reports);
   if (result != nullptr) *result = walked;
   return log.lines;
 }
@@ -80,8 +81,9 @@ TEST(CommandWalkTest, TeeHandsEveryEventToBothConsumersInOrder) {
   ScanPathTokens("M 0 0 L 1 2 C 1 2 3 4 5 6 Q 1 1 2 2 A 5 0 0 1 9 9 M 3 3 Z", tokens);
   EventLog first, second, alone;
   TeeConsumer<EventLog> tee(first, second);
-  WalkCommands(tokens, Normalisation{}, tee);
-  WalkCommands(tokens, Normalisation{}, alone);
+  Reports reports;
+  WalkCommands(tokens, Normalisation{}, tee, reports);
+  WalkCommands(tokens, Normalisation{}, alone, reports);
   EXPECT_EQ(first.lines, alone.lines);
   EXPECT_EQ(second.lines, alone.lines);
   EXPECT_EQ(alone.lines.size(), 8u);

@@ -156,8 +156,9 @@ TEST(PathBuilderTest, GivesUpWhenTheFactoryFails) {
   for (const Case& c : cases) {
     auto log = std::make_shared<Log>();
     ComPtr<ID2D1PathGeometry> geometry;
+    Reports reports;
     EXPECT_EQ(SvgToPath(geometry, testing::MakeRecordingFactory(log, c.options), "M 0 0 L 1 1",
-                        1.0f, 0.0f, 0.0f),
+                        1.0f, 0.0f, 0.0f, reports),
               0)
         << c.name;
     EXPECT_TRUE(log->empty()) << c.name;

@@ -23,11 +23,15 @@ class PathReaderTest : public ::testing::Test {
   // A reader of `text` under `n`, having taken `skip` tokens as commands.
   PathReader& Load(std::string_view text, Normalisation n = {}, int skip = 0) {
     ScanPathTokens(text, tokens_);
-    reader_.emplace(tokens_, n, &observer_);
+    reader_.emplace(tokens_, n, raised_, &observer_);
     for (int i = 0; i < skip; ++i) reader_->NextToken();
     return *reader_;
   }
-  const std::vector<std::string>& Reports() const { return scope_.reporter.reports; }
+  // The reports raised so far, shown.
+  const std::vector<std::string>& Reports() {
+    ShowReports(raised_);
+    return scope_.reporter.reports;
+  }
 
   struct Observer final : NumberObserver {
     void OnNumber(std::int32_t index, long double value) override {
@@ -37,6 +41,7 @@ class PathReaderTest : public ::testing::Test {
   };
 
   RecordingScope scope_;
+  ::pathinc::Reports raised_;
   TokenList tokens_;
   Observer observer_;
   std::optional<PathReader> reader_;
@@ -97,6 +102,7 @@ TEST_F(PathReaderTest, EachReadNamesItsOwnTagPastTheEnd) {
   r.X();
   r.Y();
   // A point reads its numbers as singles, so a missing one is reported under "SVG_GETS".
+  Reports();
   EXPECT_EQ(scope_.reporter.Tags(),
             (std::vector<std::string>{"SVG_GETL", "SVG_GETS", "SVG_GETS", "SVG_GETS", "SVG_GETS"}));
   EXPECT_EQ(r.index(), 5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 #include "support/reference_scanner.h"
 
 namespace pathinc {

@@ -1,4 +1,5 @@
 #include "pathdata/scanner.h"
+#include "support/path_tokens.h"
 
 #include <gtest/gtest.h>
 

@@ -237,7 +237,9 @@ TEST(PreviewPageTest, WritesThePage) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / "pathinc_preview_page_test.html";
   const std::string page = PreviewPage(std::vector<PreviewTile>{Square("a")});
-  WritePreviewPage(path.string(), page);
+  Reports reports;
+  WritePreviewPage(path.string(), page, reports);
+  EXPECT_TRUE(reports.empty());
   std::ifstream in(path, std::ios::binary);
   const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(back, page);

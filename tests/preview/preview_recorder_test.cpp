@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "codegen/svg_path_consumer.h"
+
 namespace pathinc {
 namespace {
 
-// An observer behind the recorder that logs its calls and listens to the walk itself.
-class LoggingObserver final : public BatchObserver, public CommandEvents {
+// An observer behind the recorder that logs its calls and wants the walk checked.
+class LoggingObserver final : public BatchObserver {
  public:
   void FileStarted(std::string_view file_name, std::string_view figure) override {
     log.push_back("started " + std::string(file_name) + " " + std::string(figure));
@@ -19,35 +21,39 @@ class LoggingObserver final : public BatchObserver, public CommandEvents {
   void FirstLineRead(std::string_view path_data) override {
     log.push_back("read " + std::string(path_data));
   }
-  ConversionHooks ConversionHooksFor() override {
-    log.push_back("hooks");
-    ConversionHooks hooks;
-    hooks.events = this;
-    return hooks;
+  FileWants Wants() const override { return FileWants{.walk_checks = true}; }
+  void WalkChecked(const std::vector<Diagnostic>& warnings) override {
+    log.push_back("walk " + std::to_string(warnings.size()));
   }
-  void FileConverted(const Conversion& conversion) override {
-    log.push_back(conversion.complete ? "converted" : "converted, incomplete");
+  void FileConverted(const FileResult& result) override {
+    log.push_back(result.conversion.complete ? "converted" : "converted, incomplete");
   }
   void FileDone() override { log.push_back("done"); }
-
-  void BeginFigure(const D2D1_POINT_2F&) override { log.push_back("B"); }
-  void EndFigure(FigureEnd) override { log.push_back("E"); }
-  void AddLine(const D2D1_POINT_2F&) override { log.push_back("L"); }
-  void AddBezier(const D2D1_BEZIER_SEGMENT&) override { log.push_back("C"); }
-  void AddQuadraticBezier(const D2D1_QUADRATIC_BEZIER_SEGMENT&) override { log.push_back("Q"); }
-  void AddArc(const D2D1_ARC_SEGMENT&) override { log.push_back("A"); }
 
   std::vector<std::string> log;
 };
 
-// What the batch loop does with one file.
+// What the batch loop does with one file whose first line is `path_data`: the conversion with
+// what the observer wants of it, then the calls of the file's turn.
 void ConvertAsTheBatchDoes(BatchObserver& observer, Converter& converter,
                            std::string_view file_name, std::string_view path_data) {
   const std::string_view figure = file_name.substr(0, file_name.find('.'));
+  const FileWants wants = observer.Wants();
+  FileResult result;
+  result.path_data = path_data;
+  SvgPathConsumer drawing;
+  ConversionHooks hooks;
+  if (wants.drawing) hooks.events = &drawing;
+  result.conversion = converter.Convert(path_data, figure, result.conversion_reports, hooks);
+  result.walk_checked = wants.walk_checks;
+  result.drawing.figure_count = drawing.figure_count();
+  result.drawing.segment_count = drawing.segment_count();
+  result.drawing.d = drawing.TakePathData();
+
   observer.FileStarted(file_name, figure);
-  observer.FirstLineRead(path_data);
-  const Conversion converted = converter.Convert(path_data, figure, observer.ConversionHooksFor());
-  observer.FileConverted(converted);
+  observer.FirstLineRead(result.path_data);
+  if (result.walk_checked) observer.WalkChecked(result.walk_warnings);
+  observer.FileConverted(result);
   observer.FileDone();
 }
 
@@ -56,13 +62,15 @@ TEST(PreviewRecorderTest, DrawsTheWalkAndPassesEverythingOnToTheObserverBehindIt
   PreviewRecorder recorder(behind);
   Converter converter;
   ASSERT_TRUE(converter.ready());
+  EXPECT_TRUE(recorder.Wants().drawing);
+  EXPECT_TRUE(recorder.Wants().walk_checks);  // what the observer behind wants too
   ConvertAsTheBatchDoes(recorder, converter, "wedge.v1.txt", "M 0 0 L 10 0 L 10 10 Z");
   ConvertAsTheBatchDoes(recorder, converter, "stop.txt", "M 0 0 Z 5 5");
   EXPECT_EQ(behind.log,
             (std::vector<std::string>{"started wedge.v1.txt wedge", "read M 0 0 L 10 0 L 10 10 Z",
-                                      "hooks", "B", "L", "L", "E", "converted", "done",
-                                      "started stop.txt stop", "read M 0 0 Z 5 5", "hooks", "B",
-                                      "E", "converted, incomplete", "done"}));
+                                      "walk 0", "converted", "done", "started stop.txt stop",
+                                      "read M 0 0 Z 5 5", "walk 0", "converted, incomplete",
+                                      "done"}));
 
   RunRecord record;
   record.StartFile("input/wedge.v1.txt", "wedge");

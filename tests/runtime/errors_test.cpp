@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "runtime/host_reporter.h"
@@ -52,17 +51,23 @@ TEST(ErrorsTest, TableTexts) {
 
 TEST(ErrorsTest, ReportNamesInnermostOpenTag) {
   RecordingScope rec;
-  NameTag outer("WINMAIN ");
+  Reports reports;
   {
-    NameTag inner("SVG_GETS");
-    RaiseRuntimeError(9);
-    EXPECT_EQ(inner.last_error(), 9);
+    NameTag outer(reports, "WINMAIN ");
+    {
+      NameTag inner(reports, "SVG_GETS");
+      reports.Raise(9);
+      EXPECT_EQ(inner.last_error(), 9);
+    }
+    reports.Raise(0);  // reported as 51, under the outer tag again
+    EXPECT_EQ(outer.last_error(), 51);
   }
-  RaiseRuntimeError(0);  // reported as 51, under the outer tag again
-  EXPECT_EQ(outer.last_error(), 51);
+  EXPECT_EQ(rec.reporter.shown, 0);  // raising shows nothing
+  ShowReports(reports);
   ASSERT_EQ(rec.reporter.reports.size(), 2u);
   EXPECT_EQ(rec.reporter.Tags(), (std::vector<std::string>{"SVG_GETS", "WINMAIN "}));
   EXPECT_EQ(rec.reporter.Headlines()[1], "Untrapped Error #51 (Internal error)");
+  EXPECT_TRUE(reports.empty());  // shown once
 }
 
 TEST(ErrorsDeathTest, CancelEndsProcessWith255) {
@@ -71,8 +76,10 @@ TEST(ErrorsDeathTest, CancelEndsProcessWith255) {
         testing::ScriptedReporter reporter;
         reporter.answers.push_back(ReportAnswer::kTerminate);
         ScopedReporter scope(reporter);
-        NameTag tag("WINMAIN ");
-        RaiseRuntimeError(53);
+        Reports reports;
+        NameTag tag(reports, "WINMAIN ");
+        reports.Raise(53);
+        ShowReports(reports);
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");
@@ -83,8 +90,10 @@ TEST(ErrorsDeathTest, FatalNumberEndsProcessEvenAfterOk) {
       {
         testing::ScriptedReporter reporter;  // answers continue
         ScopedReporter scope(reporter);
-        NameTag tag("WINMAIN ");
-        RaiseRuntimeError(241);
+        Reports reports;
+        NameTag tag(reports, "WINMAIN ");
+        reports.Raise(241);
+        ShowReports(reports);
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");
@@ -106,53 +115,42 @@ ReportAnswer AnswerTo(const char* input, std::string* shown = nullptr) {
   return answer;
 }
 
-TEST(ReportCaptureTest, HoldsReportsUntilReplayedInTheOrderRaised) {
+TEST(ReportsTest, KeepTheReportsOfEachPieceOfWorkInTheOrderRaised) {
   RecordingScope scope;
-  const std::uint64_t before = RaisedErrorCount();
+  Reports first;
+  Reports second;
   {
-    ReportCapture capture;
-    {
-      NameTag outer("SVG_GETS");
-      RaiseRuntimeError(9);
-      NameTag inner("WINMAIN ");
-      RaiseRuntimeError(70);
-      EXPECT_EQ(inner.last_error(), 70);
-    }
-    EXPECT_EQ(scope.reporter.shown, 0);
-    EXPECT_FALSE(capture.empty());
-    ASSERT_EQ(capture.held().size(), 2u);
-    EXPECT_EQ(capture.held()[1].tag, "WINMAIN ");
-    HeldReports held;  // a copy of them, shown again at the end
-    held.Add(capture);
-    capture.Replay();  // closes the capture: what follows is shown at once
-    EXPECT_TRUE(capture.empty());
-    RaiseRuntimeError(61);
-    held.Show();
+    NameTag outer(first, "SVG_GETS");
+    first.Raise(9);
+    NameTag other(second, "SVG_ADDP");  // the tags of one work are not those of another
+    second.Raise(99);
+    NameTag inner(first, "WINMAIN ");
+    first.Raise(70);
+    first.Raise(70);  // a run of one report: one entry, shown twice
+    EXPECT_EQ(inner.last_error(), 70);
   }
-  {
-    ReportCapture dropped;
-    RaiseRuntimeError(kFirstFatalError + 1);  // held: nothing ends while held
-  }
-  EXPECT_EQ(RaisedErrorCount() - before, 4u);
+  ASSERT_EQ(first.raised().size(), 2u);
+  EXPECT_EQ(first.raised()[1].tag, "WINMAIN ");
+  EXPECT_EQ(first.raised()[1].times, 2u);
+  EXPECT_EQ(first.count(), 3u);
+  Reports moved(std::move(first));
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(scope.reporter.shown, 0);
+  ShowReports(moved);
+  ShowReports(second);
   EXPECT_EQ(scope.reporter.Tags(),
-            (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "        ", "SVG_GETS", "WINMAIN "}));
-  EXPECT_EQ(scope.reporter.Headlines()[2], "Untrapped Error #61 (Disk full)");
-}
-
-TEST(ReportCaptureTest, CapturesNestAndBelongToTheirThread) {
-  RecordingScope scope;
-  ReportCapture outer;
+            (std::vector<std::string>{"SVG_GETS", "WINMAIN ", "WINMAIN ", "SVG_ADDP"}));
+  EXPECT_EQ(scope.reporter.Headlines()[3], "Untrapped Error #99 (Object error)");
   {
-    ReportCapture inner;
-    RaiseRuntimeError(9);
-    EXPECT_EQ(inner.held().size(), 1u);
+    Reports dropped;
+    dropped.Raise(kFirstFatalError + 1);  // never shown: nothing ends
   }
-  RaiseRuntimeError(62);
-  EXPECT_EQ(outer.held().size(), 1u);
-  EXPECT_EQ(outer.held()[0].number, 62);
-  // Another thread has no capture open: its report is shown.
-  std::thread([] { RaiseRuntimeError(53); }).join();
-  EXPECT_EQ(scope.reporter.shown, 1);
+  EXPECT_EQ(scope.reporter.shown, 4);
+  // A report raised with no tag open names eight blanks.
+  Reports untagged;
+  untagged.Raise(61);
+  ShowReports(untagged);
+  EXPECT_EQ(scope.reporter.Tags().back(), "        ");
 }
 
 TEST(TerminalReporterTest, AnswersMapToChoices) {

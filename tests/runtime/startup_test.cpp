@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pathinc {
 namespace {
 
 std::uint16_t seen_control_word = 0;
-std::string seen_command_line;
+std::vector<std::string> seen_arguments;
 
-std::int32_t RecordingEntry(void*, void*, const char* command_line, std::int32_t show) {
+std::int32_t RecordingEntry(void*, void*, const std::vector<std::string>& arguments,
+                            std::int32_t show) {
   seen_control_word = CurrentControlWord();
-  seen_command_line = command_line;
+  seen_arguments = arguments;
   return show == 10 ? 7 : -1;
 }
 
@@ -20,11 +24,11 @@ TEST(StartupTest, EntryRunsWithExtendedPrecisionAndItsResultIsTheExitCode) {
   __asm__ volatile("fldcw %0" : : "m"(double_precision));
   char name[] = "pathinc";
   char arg1[] = "ignored";
-  char arg2[] = "too";
+  char arg2[] = "my \"dir\"";  // as it stands: nothing joins or splits it
   char* argv[] = {name, arg1, arg2, nullptr};
   EXPECT_EQ(RunProgram(RecordingEntry, 3, argv), 7);
   EXPECT_EQ(seen_control_word, kProgramControlWord);
-  EXPECT_EQ(seen_command_line, "ignored too");
+  EXPECT_EQ(seen_arguments, (std::vector<std::string>{"ignored", "my \"dir\""}));
 }
 
 TEST(StartupTest, ExtendedPrecisionIsInEffect) {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "pathdata/path_builder.h"
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
 
 namespace pathinc::testing {
 namespace {
@@ -171,8 +171,10 @@ BuildResult BuildAndLog(const std::string& path_data, float scale, float offset_
   ComPtr<ID2D1Factory> factory = MakeRecordingFactory(log, options);
   ComPtr<ID2D1PathGeometry> geometry;
   BuildResult out;
-  out.result = SvgToPath(geometry, factory, path_data, scale, offset_x, offset_y);
+  Reports reports;
+  out.result = SvgToPath(geometry, factory, path_data, scale, offset_x, offset_y, reports);
   out.calls = *log;
+  ShowReports(reports);
   return out;
 }
 

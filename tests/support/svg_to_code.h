@@ -15,12 +15,19 @@
 
 namespace pathinc {
 
+// Its reports are shown (through the installed reporter) once the text is made.
 inline std::string SvgToCode(std::string_view path_data, float scale, float offset_x,
                              float offset_y, std::string_view figure_name) {
-  NameTag tag("SVGTOCOD");
-  TokenList tokens;
-  ScanPathTokens(path_data, tokens);
-  return SvgToCode(tokens, Normalisation{scale, offset_x, offset_y}, figure_name).text;
+  Reports reports;
+  std::string text;
+  {
+    NameTag tag(reports, "SVGTOCOD");
+    TokenList tokens;
+    ScanPathTokens(path_data, tokens);
+    text = SvgToCode(tokens, Normalisation{scale, offset_x, offset_y}, figure_name, reports).text;
+  }
+  ShowReports(reports);
+  return text;
 }
 
 }  // namespace pathinc

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/svg_import_batch.h"
 #include "support/program_run.h"
 #include "support/small_file_system.h"
 

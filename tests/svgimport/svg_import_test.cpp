@@ -86,7 +86,9 @@ TEST(Frame, DecidesTheBoundsTheProgramMeasures) {
     ComPtr<ID2D1Factory> factory;
     EXPECT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory), S_OK);
     ComPtr<ID2D1PathGeometry> geometry;
-    EXPECT_EQ(SvgToPath(geometry, factory, data, 0, 0, 0), -1);
+    Reports reports;
+    EXPECT_EQ(SvgToPath(geometry, factory, data, 0, 0, 0, reports), -1);
+    EXPECT_TRUE(reports.empty());
     D2D1_RECT_F bounds{};
     D2D1_MATRIX_3X2_F identity = CD2D1Helper().Identity();
     geometry->GetBounds(&identity, &bounds);

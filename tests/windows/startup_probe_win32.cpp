@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "runtime/number_text.h"
+#include "codegen/number_text.h"
+#include "runtime/command_line.h"
 #include "runtime/startup.h"
 #include "runtime/upper_case.h"
 
@@ -24,8 +26,8 @@ std::uint32_t CurrentMxcsr() {
   return value;
 }
 
-std::int32_t ProbeEntry(void* instance, void* previous_instance, const char* command_line,
-                        std::int32_t show_command) {
+std::int32_t ProbeEntry(void* instance, void* previous_instance,
+                        const std::vector<std::string>& arguments, std::int32_t show_command) {
   std::FILE* out = std::fopen("probe.txt", "wb");
   if (out == nullptr) return 3;
   std::fprintf(out, "control_word_before %04X\n", static_cast<unsigned>(control_word_at_entry));
@@ -39,7 +41,8 @@ std::int32_t ProbeEntry(void* instance, void* previous_instance, const char* com
   std::fprintf(out, "instance_is_module %d\n", instance == ::GetModuleHandleA(nullptr) ? 1 : 0);
   std::fprintf(out, "previous_instance_null %d\n", previous_instance == nullptr ? 1 : 0);
   std::fprintf(out, "show %d\n", static_cast<int>(show_command));
-  std::fprintf(out, "command_line [%s]\n", command_line);
+  // The arguments written back as the command line they were split from.
+  std::fprintf(out, "command_line [%s]\n", pathinc::JoinCommandLine(arguments).c_str());
   // Already initialised apartment-threaded by the start-up: S_FALSE (1).
   const HRESULT again = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   std::fprintf(out, "com_again %ld\n", static_cast<long>(again));
