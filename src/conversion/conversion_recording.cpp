@@ -11,8 +11,14 @@ void ConversionRecording::Replay(const ConversionHooks& hooks, const Conversion&
       if (numbers != nullptr) numbers->OnNumber(number->token_index, number->value);
       continue;
     }
+    if (const Overruled* overruled = std::get_if<Overruled>(&step)) {
+      if (numbers != nullptr) numbers->OnOverruledFill(overruled->token_index);
+      continue;
+    }
     if (events == nullptr) continue;
-    if (const Begin* begin = std::get_if<Begin>(&step)) {
+    if (const Fill* fill = std::get_if<Fill>(&step)) {
+      events->SetFillMode(fill->mode);
+    } else if (const Begin* begin = std::get_if<Begin>(&step)) {
       events->BeginFigure(begin->p);
     } else if (const End* end = std::get_if<End>(&step)) {
       events->EndFigure(end->why);

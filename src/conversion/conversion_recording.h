@@ -28,6 +28,7 @@ class ConversionRecording final : public CommandEvents,
   // events and numbers as they came, and `result` (the recorded conversion's result) last.
   void Replay(const ConversionHooks& hooks, const Conversion& result) const;
 
+  void SetFillMode(D2D1_FILL_MODE mode) override { Add(Fill{mode}); }
   void BeginFigure(const D2D1_POINT_2F& p) override { Add(Begin{p}); }
   void EndFigure(FigureEnd why) override { Add(End{why}); }
   void AddLine(const D2D1_POINT_2F& p) override { Add(Line{p}); }
@@ -37,12 +38,19 @@ class ConversionRecording final : public CommandEvents,
   void OnNumber(std::int32_t token_index, long double value) override {
     Add(Number{token_index, value});
   }
+  void OnOverruledFill(std::int32_t token_index) override { Add(Overruled{token_index}); }
   void Scanned(const TokenList& /*tokens*/) override {}
   void Converted(const TokenList& tokens, const Conversion& /*result*/) override {
     tokens_ = tokens;
   }
 
  private:
+  struct Fill {
+    D2D1_FILL_MODE mode;
+  };
+  struct Overruled {
+    std::int32_t token_index;
+  };
   struct Begin {
     D2D1_POINT_2F p;
   };
@@ -56,8 +64,8 @@ class ConversionRecording final : public CommandEvents,
     std::int32_t token_index;
     long double value;
   };
-  using Step = std::variant<Begin, End, Line, D2D1_BEZIER_SEGMENT, D2D1_QUADRATIC_BEZIER_SEGMENT,
-                            D2D1_ARC_SEGMENT, Number>;
+  using Step = std::variant<Fill, Begin, End, Line, D2D1_BEZIER_SEGMENT,
+                            D2D1_QUADRATIC_BEZIER_SEGMENT, D2D1_ARC_SEGMENT, Number, Overruled>;
   void Add(const Step& step) { steps_.push_back(step); }
 
   TokenList tokens_;

@@ -158,6 +158,17 @@ void WalkChecker::OnNumber(std::int32_t token_index, long double value) {
   if (command_is_arc_ || !IsPlainNumber(token)) CheckNumber(token_index, token, value, position);
 }
 
+void WalkChecker::OnOverruledFill(std::int32_t token_index) {
+  if (!Note(kOverruledFill)) return;
+  const std::size_t offset = tokens_->Offset(token_index);
+  const bool winding = (*tokens_)[token_index] == "F0";  // so the first one was F1
+  Record(kOverruledFill, offset,
+         OriginalBytes(offset, 2) + " is ignored: the first F token, " +
+             (winding ? "F1, sets the fill mode nonzero (D2D1_FILL_MODE_WINDING)"
+                      : "F0, sets the fill mode even-odd (D2D1_FILL_MODE_ALTERNATE)") +
+             " for the whole figure");
+}
+
 void WalkChecker::StartCommand(std::int32_t command_index) {
   command_index_ = command_index;
   command_numbers_ = 0;
@@ -320,6 +331,7 @@ namespace {
 
 // The walk's events, dropped: Explain wants only the numbers and where the walk stops.
 struct DroppedEvents {
+  void SetFillMode(D2D1_FILL_MODE) {}
   void BeginFigure(const D2D1_POINT_2F&) {}
   void EndFigure(FigureEnd) {}
   void AddLine(const D2D1_POINT_2F&) {}
@@ -354,7 +366,7 @@ std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conve
   for (std::size_t cause = 0; cause < kCauseCount; ++cause) {
     const Finding& f = found_[cause];
     if (f.count == 0) continue;
-    const char* what = cause == kCommandAsNumber ? "command"
+    const char* what = cause == kCommandAsNumber || cause == kOverruledFill ? "command"
                        : cause == kArcFlag       ? "flag"
                        : cause == kEmptyToken    ? "empty token"
                                                  : "token";

@@ -75,6 +75,7 @@ svg { overflow: visible; }
 .bg-dark { background: var(--dark); color: #eef1f6; --stroke: #8fb4ff; }
 .bg-checker { background: repeating-conic-gradient(var(--check-b) 0% 25%, var(--check-a) 0% 50%) 0 0 / 8px 8px; color: var(--ink); --stroke: var(--accent); }
 path.fill { fill: currentColor; fill-rule: evenodd; stroke: none; }
+path.fill.nonzero { fill-rule: nonzero; }
 path.outline { fill: none; stroke: var(--stroke); stroke-width: 1.25px; vector-effect: non-scaling-stroke; stroke-linejoin: round; }
 rect.unit { fill: none; stroke: var(--unit); stroke-width: 1px; stroke-dasharray: 4 3; vector-effect: non-scaling-stroke; opacity: .75; }
 rect.bounds { fill: none; stroke: var(--bounds); stroke-width: 1px; vector-effect: non-scaling-stroke; opacity: .85; }
@@ -146,11 +147,12 @@ constexpr std::string_view kScript = R"HTML(
   function plural(n, one, many) { return n + ' ' + (n === 1 ? one : many); }
   function hasIssues(t) { return t.r.length > 0 || t.g.length > 0; }
 
-  // One drawing of the figure: `mode` "fill" (even-odd) or "outline"; `margin` around the unit box.
+  // One drawing of the figure: `mode` "fill" (nonzero when the include file sets the fill mode
+  // WINDING, else even-odd) or "outline"; `margin` around the unit box.
   function figure(t, size, mode, margin, overlays) {
     var lo = -0.5 - margin, side = 1 + 2 * margin;
     var s = svg('svg', { viewBox: lo + ' ' + lo + ' ' + side + ' ' + side, width: size, height: size, 'aria-hidden': 'true' });
-    s.appendChild(svg('path', { d: t.d, 'class': mode, 'data-figure': t.n }));
+    s.appendChild(svg('path', { d: t.d, 'class': mode === 'fill' && t.z ? 'fill nonzero' : mode, 'data-figure': t.n }));
     if (overlays) {
       s.appendChild(svg('rect', { 'class': 'unit', x: -0.5, y: -0.5, width: 1, height: 1 }));
       if (t.b) s.appendChild(svg('rect', { 'class': 'bounds', x: t.b[0], y: t.b[1], width: t.b[2] - t.b[0], height: t.b[3] - t.b[1] }));
@@ -250,7 +252,7 @@ constexpr std::string_view kScript = R"HTML(
 
     if (t.d) {
       var views = el('div', 'views');
-      var a = view('filled (even-odd)', figure(t, LARGE, 'fill', 0.08, true), background);
+      var a = view(t.z ? 'filled (nonzero)' : 'filled (even-odd)', figure(t, LARGE, 'fill', 0.08, true), background);
       var b = view('outline', figure(t, LARGE, 'outline', 0.08, true), background);
       large.push(a.panel, b.panel);
       views.appendChild(a.box);
@@ -476,7 +478,7 @@ std::string MoreNotShown(std::size_t count, std::size_t shown, const char* what)
 }
 
 // One tile as a JSON object: n figure, f file, s Sub, fn Function, p path data (pc: cut),
-// d drawing, c complete, b bounds, k counts, r reports, g diagnostics, o original (or w: why
+// d drawing (z: 1 when it is filled nonzero, absent for even-odd), c complete, b bounds, k counts, r reports, g diagnostics, o original (or w: why
 // not), t notes. Every text from a file is escaped and bounded: whatever the file, its tile
 // stays small (the drawing aside, which is the figure itself).
 void AppendTile(std::string& out, const PreviewTile& t) {
@@ -495,6 +497,7 @@ void AppendTile(std::string& out, const PreviewTile& t) {
   out += cut ? ",\"pc\":1" : ",\"pc\":0";
   out += ",\"d\":";
   AppendJsonString(out, t.complete ? std::string_view(t.d) : std::string_view());
+  if (t.nonzero) out += ",\"z\":1";
   out += t.complete ? ",\"c\":1" : ",\"c\":0";
   out += ",\"b\":";
   if (t.bounds && std::isfinite(t.bounds->left) && std::isfinite(t.bounds->top) &&

@@ -51,6 +51,9 @@ struct PreviewTile {
   // SVG path data of what the generated code draws, in the normalised coordinates; empty when
   // it draws nothing that SVG can show.
   std::string d;
+  // True when the generated code sets the fill mode WINDING (F1): `d` is filled nonzero, else
+  // even-odd.
+  bool nonzero = false;
   // False when the include file holds no figure (the path data stopped at a token that is no
   // command); the tile then says so.
   bool complete = true;

@@ -111,6 +111,10 @@ std::string FindImportedSvg(std::string_view figure, const std::vector<std::stri
   return {};
 }
 
+void PreviewRecorder::BothEvents::SetFillMode(D2D1_FILL_MODE mode) {
+  first_.SetFillMode(mode);
+  second_.SetFillMode(mode);
+}
 void PreviewRecorder::BothEvents::BeginFigure(const D2D1_POINT_2F& p) {
   first_.BeginFigure(p);
   second_.BeginFigure(p);
@@ -176,6 +180,7 @@ void PreviewRecorder::FileConverted(const Conversion& conversion) {
   tile.bounds = NormaliseBounds(conversion.bounds, conversion.normalisation);
   tile.figure_count = drawing_.figure_count();
   tile.segment_count = drawing_.segment_count();
+  tile.nonzero = drawing_.nonzero();
   tile.d = drawing_.TakePathData();
   tile.d.shrink_to_fit();
 }

@@ -71,6 +71,7 @@ class PreviewRecorder final : public BatchObserver {
   class BothEvents final : public CommandEvents {
    public:
     BothEvents(CommandEvents& first, CommandEvents& second) : first_(first), second_(second) {}
+    void SetFillMode(D2D1_FILL_MODE mode) override;
     void BeginFigure(const D2D1_POINT_2F& p) override;
     void EndFigure(FigureEnd why) override;
     void AddLine(const D2D1_POINT_2F& p) override;

@@ -17,6 +17,7 @@ class Transcript final : public CommandEvents, public NumberObserver, public Con
   ConversionHooks Hooks() { return ConversionHooks{this, this, this}; }
   const std::string& text() const { return text_; }
 
+  void SetFillMode(D2D1_FILL_MODE mode) override { Say("fill", {static_cast<float>(mode)}); }
   void BeginFigure(const D2D1_POINT_2F& p) override { Say("begin", {p.x, p.y}); }
   void EndFigure(FigureEnd why) override { Say("end", {static_cast<float>(why)}); }
   void AddLine(const D2D1_POINT_2F& p) override { Say("line", {p.x, p.y}); }
@@ -34,6 +35,9 @@ class Transcript final : public CommandEvents, public NumberObserver, public Con
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "number %d %La;", token_index, value);
     text_ += buffer;
+  }
+  void OnOverruledFill(std::int32_t token_index) override {
+    text_ += "overruled " + std::to_string(token_index) + ";";
   }
   void Scanned(const TokenList& tokens) override {
     text_ += "scanned";
@@ -70,6 +74,7 @@ TEST(ConversionRecordingTest, ReplayTellsTheListenersWhatTheConversionToldThem) 
       "M 0 0 Z 5 5",                       // stopped at a token that is no command
       "M 0 0 L 10",                        // short of a number: reported
       "F1 L 5 5 H 2 V 9",                  // a figure begun by a drawing command
+      "M 0 0 L 1 1 F1 Z F0 M 2 2 L 3 3",   // the fill mode set first, a later F overruled
       "M 0.12345678901234567891 1e-3 L 3.0000000000000000001 4",  // beyond double precision
       "",
   };
