@@ -36,46 +36,91 @@
     return s;
   }
 
-  var ALLOWED = { g: 1, path: 1, rect: 1, circle: 1, ellipse: 1, line: 1, polyline: 1, polygon: 1 };
-  var ATTRS = ['d', 'x', 'y', 'width', 'height', 'cx', 'cy', 'r', 'rx', 'ry', 'x1', 'y1', 'x2', 'y2',
-    'points', 'transform', 'fill', 'stroke', 'stroke-width', 'fill-rule', 'clip-rule', 'opacity',
-    'fill-opacity', 'stroke-opacity', 'stroke-linecap', 'stroke-linejoin', 'stroke-miterlimit'];
-  // The drawing elements of an SVG original, rebuilt from a short list of elements and plain
-  // attributes: no script, event handler, link, style sheet, foreign content or url() survives.
-  function rebuild(from, into, depth) {
-    if (depth > 48) return;
-    for (var c = from.firstElementChild; c; c = c.nextElementSibling) {
-      if (c.namespaceURI !== NS || !ALLOWED[c.localName]) continue;
-      var copy = document.createElementNS(NS, c.localName);
-      for (var i = 0; i < ATTRS.length; i++) {
-        var v = c.getAttribute(ATTRS[i]);
-        if (v !== null && !/url\s*\(|[<>]|script|expression/i.test(v)) copy.setAttribute(ATTRS[i], v);
-      }
-      rebuild(c, copy, depth + 1);
-      into.appendChild(copy);
+  var MARGIN = 0.08;  // around the unit box in the large panels
+  var FRAMED = /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/;
+
+  // The box of the normalised coordinates that the original's frame (viewBox, or width and
+  // height) takes: the first two figures when the import kept the frame, else the unit box.
+  function frameBox(t) {
+    var n = FRAMED.test(t.p) ? t.d.match(/-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?/gi) : null;
+    if (n && n.length >= 8) {
+      var b = [+n[0], +n[1], +n[4], +n[5]];
+      if (b[2] > b[0] || b[3] > b[1]) return b;
     }
+    return [-0.5, -0.5, 0.5, 0.5];
   }
-  function original(o) {
-    var v = o.v;
-    var box = v && v[2] > 0 && v[3] > 0 ? v.join(' ') : null;
-    var s = svg('svg', { width: LARGE, height: LARGE, 'class': 'original' });
-    if (o.o) {
-      s.appendChild(svg('path', { d: o.o, 'class': 'fill' }));
-    } else if (o.m) {
-      var doc = new DOMParser().parseFromString(o.m, 'image/svg+xml');
-      var root = doc.documentElement;
-      if (root && root.namespaceURI === NS && root.localName === 'svg') {
-        if (!box) {
-          var vb = root.getAttribute('viewBox');
-          if (vb && /^[\s,0-9eE.+-]+$/.test(vb)) box = vb;
-        }
-        var g = svg('g', { 'class': 'original-art' });
-        rebuild(root, g, 0);
-        s.appendChild(g);
+
+  // The figure's path data with every coordinate mapped by x -> k x + dx, y -> k y + dy (arcs:
+  // radii scaled, flags kept): browsers draw arcs of tiny radii less exactly than in pixels.
+  function mapped(d, k, dx, dy) {
+    return d.replace(/([MLCQAZ])([^MLCQAZ]*)/g, function (all, c, args) {
+      var n = args.match(/-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?/gi) || [];
+      var out = [];
+      for (var i = 0; i < n.length; i++) {
+        var v = +n[i], at = c === 'A' ? i % 7 : i % 2;
+        if (c === 'A') out.push(at < 2 ? k * v : at < 5 ? v : at === 5 ? k * v + dx : k * v + dy);
+        else out.push(at === 0 ? k * v + dx : k * v + dy);
       }
+      return c + out.join(' ');
+    });
+  }
+
+  // The original as the browser draws the file itself: an image whose source is the file's
+  // bytes (an SVG image runs no script and loads nothing), its frame where the unit box of the
+  // figure's panels is.
+  function original(o) {
+    var img = el('img', 'original');
+    var side = Math.round(LARGE / (1 + 2 * MARGIN));
+    img.width = side; img.height = side;
+    img.alt = 'SVG original';
+    img.style.margin = (LARGE - side) / 2 + 'px';
+    img.src = 'data:image/svg+xml;base64,' + o.u;
+    return img;
+  }
+
+  // Where the browser allows it: the pixels where the original and the filled figure differ
+  // (red: the original alone, blue: the figure alone), with 1 - IoU of their coverage (alpha at
+  // least one half), drawn once the image has loaded.
+  function difference(t, img, label) {
+    var c = el('canvas', 'difference');
+    c.width = LARGE; c.height = LARGE;
+    function say(text) { label.textContent = text; }
+    function compare() {
+      var side = img.width, at = (LARGE - side) / 2;
+      var a = document.createElement('canvas'), b = document.createElement('canvas');
+      a.width = b.width = LARGE; a.height = b.height = LARGE;
+      var ca = a.getContext('2d'), cb = b.getContext('2d'), out = c.getContext('2d');
+      ca.drawImage(img, at, at, side, side);
+      var f = frameBox(t), k = side / Math.max(f[2] - f[0], f[3] - f[1]);
+      cb.fill(new Path2D(mapped(t.d, k, LARGE / 2 - k * (f[0] + f[2]) / 2, LARGE / 2 - k * (f[1] + f[3]) / 2)),
+        t.z ? 'nonzero' : 'evenodd');
+      var pa, pb;
+      try {
+        pa = ca.getImageData(0, 0, LARGE, LARGE).data;
+        pb = cb.getImageData(0, 0, LARGE, LARGE).data;
+      } catch (e) {
+        say('difference: not available here');
+        return;
+      }
+      var shown = out.createImageData(LARGE, LARGE), px = shown.data, both = 0, either = 0;
+      for (var i = 3; i < pa.length; i += 4) {
+        var ia = pa[i] >= 128, ib = pb[i] >= 128;
+        if (ia && ib) both++;
+        if (ia || ib) either++;
+        var col = ia && ib ? [28, 34, 48, 60] : ia ? [214, 40, 40, 255] : ib ? [47, 111, 223, 255] : [0, 0, 0, 0];
+        px[i - 3] = col[0]; px[i - 2] = col[1]; px[i - 1] = col[2]; px[i] = col[3];
+      }
+      out.putImageData(shown, 0, 0);
+      var loss = either ? 1 - both / either : 0;
+      c.dataset.loss = String(loss);
+      say('differs: 1 \u2212 IoU ' + loss.toFixed(4));
     }
-    if (box) s.setAttribute('viewBox', box);
-    return s;
+    if (img.complete && img.naturalWidth) compare();
+    else {
+      img.addEventListener('load', compare);
+      img.addEventListener('error', function () { say('the browser cannot draw the original'); });
+    }
+    return c;
   }
 
   function copyNames(t, button) {
@@ -128,16 +173,25 @@
 
     if (t.d) {
       var views = el('div', 'views');
-      var a = view(t.z ? 'filled (nonzero)' : 'filled (even-odd)', figure(t, LARGE, 'fill', 0.08, true), background);
-      var b = view('outline', figure(t, LARGE, 'outline', 0.08, true), background);
+      var a = view(t.z ? 'filled (nonzero)' : 'filled (even-odd)', figure(t, LARGE, 'fill', MARGIN, true), background);
+      var b = view('outline', figure(t, LARGE, 'outline', MARGIN, true), background);
       large.push(a.panel, b.panel);
       views.appendChild(a.box);
       views.appendChild(b.box);
-      if (t.o) {
-        var c = t.o.w !== undefined ? view('SVG original not shown', el('p', 'withheld', t.o.w), 'light')
-          : view('SVG original', original(t.o), 'light');
+      if (t.o && t.o.w !== undefined) {
+        var c = view('SVG original not shown', el('p', 'withheld', t.o.w), 'light');
         c.box.classList.add('original-view');
         views.appendChild(c.box);
+      } else if (t.o) {
+        var img = original(t.o);
+        var o = view('SVG original, as the browser draws it', img, 'light');
+        o.box.classList.add('original-view');
+        views.appendChild(o.box);
+        var label = el('span', '', 'differs: \u2026');
+        var diff = view('', difference(t, img, label), 'light');
+        diff.box.replaceChild(label, diff.box.lastChild);
+        diff.box.classList.add('difference-view');
+        views.appendChild(diff.box);
       }
       tile.appendChild(views);
 

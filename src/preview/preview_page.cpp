@@ -107,9 +107,10 @@ std::string MoreNotShown(std::size_t count, std::size_t shown, const char* what)
 }
 
 // One tile as a JSON object: n figure, f file, s Sub, fn Function, p path data (pc: cut),
-// d drawing (z: 1 when it is filled nonzero, absent for even-odd), c complete, b bounds, k counts, r reports, g diagnostics, o original (or w: why
-// not), t notes. Every text from a file is escaped and bounded: whatever the file, its tile
-// stays small (the drawing aside, which is the figure itself).
+// d drawing (z: 1 when it is filled nonzero, absent for even-odd), c complete, b bounds,
+// k counts, r reports, g diagnostics, o original (u: the file's bytes in Base64, or w: why not),
+// t notes. Every text from a file is escaped and bounded: whatever the file, its tile stays
+// small (the drawing and the original aside, which are the figure and a file of at most 1 MiB).
 void AppendTile(std::string& out, const PreviewTile& t) {
   out += "{\"n\":";
   AppendPageText(out, t.figure);
@@ -170,17 +171,10 @@ void AppendTile(std::string& out, const PreviewTile& t) {
     AppendPageText(out, t.original->withheld);
     out.push_back('}');
   } else if (t.original) {
-    out += "{\"m\":";
-    AppendJsonString(out, t.original->outline.empty() ? std::string_view(t.original->markup)
-                                                      : std::string_view());
-    out += ",\"o\":";
-    AppendJsonString(out, t.original->outline);
-    out += ",\"v\":[";
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0) out.push_back(',');
-      AppendJsonNumber(out, t.original->view_box[i]);
-    }
-    out += "]}";
+    // Base64 holds nothing JSON or HTML would read as markup.
+    out += "{\"u\":\"";
+    out += Base64(t.original->bytes);
+    out += "\"}";
   } else {
     out += "null";
   }
