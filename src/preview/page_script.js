@@ -51,7 +51,8 @@
   }
 
   // The figure's path data with every coordinate mapped by x -> k x + dx, y -> k y + dy (arcs:
-  // radii scaled, flags kept): browsers draw arcs of tiny radii less exactly than in pixels.
+  // radii scaled, flags kept), to 1/1000 of a pixel: Chromium draws arcs of tiny radii less
+  // exactly than in pixels, and misreads numbers of many digits.
   function mapped(d, k, dx, dy) {
     return d.replace(/([MLCQAZ])([^MLCQAZ]*)/g, function (all, c, args) {
       var n = args.match(/-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?/gi) || [];
@@ -61,7 +62,7 @@
         if (c === 'A') out.push(at < 2 ? k * v : at < 5 ? v : at === 5 ? k * v + dx : k * v + dy);
         else out.push(at === 0 ? k * v + dx : k * v + dy);
       }
-      return c + out.join(' ');
+      return c + out.map(function (v) { return +v.toFixed(3); }).join(' ');
     });
   }
 

@@ -302,8 +302,9 @@ function similarity(from, to) {
 }
 
 // The figure's path data in the canvas's pixels: the frame box's larger side across `size`,
-// centred. (Browsers draw arcs of tiny radii, as in the unit box, visibly less exactly than the
-// same arcs in pixels.)
+// centred, rounded to 1/10,000 of a pixel. (Chromium draws arcs of tiny radii, as in the unit
+// box, visibly less exactly than the same arcs in pixels, and reads a number of 16 digits in
+// path data less exactly than the same number in 4 decimals.)
 function toCanvas(d, frame, size) {
   const [u0, v0, u1, v1] = frame;
   const k = size / Math.max(u1 - u0, v1 - v0);
@@ -321,7 +322,8 @@ function toCanvas(d, frame, size) {
     } else {
       for (let i = 0; i + 2 <= n.length; i += 2) p.push(X(n[i]), Y(n[i + 1]));
     }
-    out.push(m[1] + p.join(' '));
+    // (Chromium misreads numbers of many digits in path data: four decimals are plenty.)
+    out.push(m[1] + p.map((v) => +v.toFixed(4)).join(' '));
   }
   return out.join('');
 }
