@@ -23,8 +23,9 @@
 //
 // --bounds: instead, the measured bounds of each figure (imported once more with --tight, whose
 // page gives them) against the extent of the pixels the browser paints of the original, at 512
-// px unless --size says otherwise: each side within --bounds-tolerance px (default 1), the
-// measured box cut to the canvas (the browser paints nothing outside the viewBox).
+// px unless --size says otherwise: each side within --bounds-tolerance px (default 1). The
+// original is drawn with an eighth of its viewBox added on every side, so that what it paints
+// outside the viewBox counts too.
 //
 // Expected warnings: NAME.warnings beside NAME.svg lists, one a line, text that the warnings of
 // its import (the "# warning:" notes of NAME.txt) must contain; every warning must be listed and
@@ -355,6 +356,10 @@ if (options.bounds) {
 // drawings of one circle, its arcs split at other places, differ by that much; averaged over
 // the blocks the difference shrinks to a fraction of a pixel of the canvas.
 async function rasterise([batch, size, samples, bounds, pictures]) {
+  const BOUNDS_MARGIN = 0.125;
+  // With --bounds the viewBox grows by BOUNDS_MARGIN of its size on every side, so that what is
+  // painted outside it shows too.
+  const margin = bounds ? BOUNDS_MARGIN : 0;
   const prepare = (text, side) => {
     const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
     const root = doc.documentElement;
@@ -366,6 +371,11 @@ async function rasterise([batch, size, samples, bounds, pictures]) {
     if (!root.hasAttribute('viewBox')) {
       const w = len(root.getAttribute('width')), h = len(root.getAttribute('height'));
       if (w > 0 && h > 0) root.setAttribute('viewBox', `0 0 ${w} ${h}`);
+    }
+    const box = (root.getAttribute('viewBox') || '').trim().split(/[\s,]+/).map(Number);
+    if (margin && box.length === 4 && box.every(Number.isFinite) && box[2] > 0 && box[3] > 0) {
+      root.setAttribute('viewBox', [box[0] - margin * box[2], box[1] - margin * box[3],
+        box[2] * (1 + 2 * margin), box[3] * (1 + 2 * margin)].join(' '));
     }
     root.setAttribute('width', String(side));
     root.setAttribute('height', String(side));
@@ -391,7 +401,7 @@ async function rasterise([batch, size, samples, bounds, pictures]) {
       `viewBox="0 0 ${size} ${size}"><path d="${icon.d}" ` +
       `fill-rule="${icon.fill === '1' ? 'nonzero' : 'evenodd'}"/></svg>`;
   };
-  const big = size * samples;
+  const big = Math.round(size * (1 + 2 * margin)) * samples;
   const canvas = document.createElement('canvas');
   canvas.width = big; canvas.height = big;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
@@ -527,6 +537,7 @@ for (const r of rows) {
 }
 
 const fmt = (v, digits = 5) => v.toFixed(digits);
+const BOUNDS_MARGIN = 0.125;  // as in rasterise
 const known = new Map();
 if (options.known) {
   for (const line of readFileSync(options.known, 'utf8').split(/\r?\n/)) {
@@ -554,12 +565,11 @@ if (options.bounds) {
     }
     const [u0, v0, u1, v1] = frameBox(icon);
     const k = size / Math.max(u1 - u0, v1 - v0);
-    const px = (u, c) => size / 2 + k * (u - c);
+    // (The canvas holds the frame and BOUNDS_MARGIN of it on every side.)
+    const px = (u, c) => Math.round(size * (1 + 2 * BOUNDS_MARGIN)) / 2 + k * (u - c);
     const cu = (u0 + u1) / 2, cv = (v0 + v1) / 2;
     const t = icon.tightBounds;
-    // (The browser paints nothing outside the viewBox.)
-    const box = [px(t[0], cu), px(t[1], cv), px(t[2], cu), px(t[3], cv)]
-      .map((v) => Math.min(size, Math.max(0, v)));
+    const box = [px(t[0], cu), px(t[1], cv), px(t[2], cu), px(t[3], cv)];
     const worst = Math.max(...box.map((v, i) => Math.abs(v - r.painted[i])));
     measured.push({ label: icon.label, worst, box, painted: r.painted });
   }
