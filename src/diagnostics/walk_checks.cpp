@@ -366,10 +366,11 @@ std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conve
   for (std::size_t cause = 0; cause < kCauseCount; ++cause) {
     const Finding& f = found_[cause];
     if (f.count == 0) continue;
-    const char* what = cause == kCommandAsNumber || cause == kOverruledFill ? "command"
-                       : cause == kArcFlag       ? "flag"
-                       : cause == kEmptyToken    ? "empty token"
-                                                 : "token";
+    const bool command = cause == kCommandAsNumber || cause == kOverruledFill;
+    const char* what = command                ? "command"
+                       : cause == kArcFlag    ? "flag"
+                       : cause == kEmptyToken ? "empty token"
+                                              : "token";
     said.push_back(At(f.offset, f.message + AndMore(f.count - 1, what) + f.hint));
   }
 

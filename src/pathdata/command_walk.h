@@ -38,8 +38,7 @@ enum class FigureEnd {
 template <class C>
 concept CommandConsumer = requires(C& c, const D2D1_POINT_2F& p, const D2D1_BEZIER_SEGMENT& b,
                                    const D2D1_QUADRATIC_BEZIER_SEGMENT& q,
-                                   const D2D1_ARC_SEGMENT& a, FigureEnd why,
-                                   D2D1_FILL_MODE mode) {
+                                   const D2D1_ARC_SEGMENT& a, FigureEnd why, D2D1_FILL_MODE mode) {
   c.SetFillMode(mode);
   c.BeginFigure(p);
   c.EndFigure(why);
@@ -152,7 +151,8 @@ WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consume
 // Replays the tokens from `first` up to (not including) `end` as if the list held them alone
 // (the walk starts with no figure open at (0, 0); a value past `end` is past the end). A walk
 // of the tokens from an "M" on meets the same state as the walk of the whole list meets there,
-// since the "M" sets the current and prior points and opens a figure of its own.
+// since the "M" sets the current and prior points and opens a figure of its own (the fill mode,
+// though, is that of the first F token within the range).
 template <CommandConsumer Consumer>
 WalkResult WalkCommandRange(const TokenList& tokens, std::int32_t first, std::int32_t end,
                             const Normalisation& n, Consumer& consumer) {
@@ -171,7 +171,8 @@ WalkResult walk_detail::Walk(const TokenList& tokens, PathReader& r, std::int32_
 
   // The fill mode is set before the first figure, so the first F token is looked for first.
   const std::int32_t deciding = FirstFillToken(tokens, r.index() + 1, end);
-  const D2D1_FILL_MODE mode = deciding >= 0 ? FillModeOf(tokens[deciding]) : D2D1_FILL_MODE_ALTERNATE;
+  const D2D1_FILL_MODE mode =
+      deciding >= 0 ? FillModeOf(tokens[deciding]) : D2D1_FILL_MODE_ALTERNATE;
   if (deciding >= 0) consumer.SetFillMode(mode);
 
   while (r.HasMoreTokens()) {

@@ -19,8 +19,11 @@ constexpr std::size_t kReasonExcerpt = 200;
 // document begins "<" (read by the import all the same). Such a file gets the mark.
 void MarkUtf16(std::string& bytes) {
   if (bytes.size() < 2) return;
-  if (bytes[0] == '<' && bytes[1] == '\0') bytes.insert(0, "\xFF\xFE");
-  else if (bytes[0] == '\0' && bytes[1] == '<') bytes.insert(0, "\xFE\xFF");
+  if (bytes[0] == '<' && bytes[1] == '\0') {
+    bytes.insert(0, "\xFF\xFE");
+  } else if (bytes[0] == '\0' && bytes[1] == '<') {
+    bytes.insert(0, "\xFE\xFF");
+  }
 }
 
 PreviewOriginal Withheld(std::string reason) {

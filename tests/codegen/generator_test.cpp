@@ -64,7 +64,8 @@ TEST(GeneratorTest, FirstFillTokenDecidesTheFillModeStatement) {
   const std::string kFill = "\tsink.SetFillMode %D2D1_FILL_MODE_WINDING\r\n\r\n";
   const std::string head = "If fSize.height = 0! Then fSize.height = 1!\r\n";
   const std::size_t after_head = kWedgeText.find(head) + head.size();
-  const std::string with_fill = kWedgeText.substr(0, after_head) + kFill + kWedgeText.substr(after_head);
+  const std::string with_fill =
+      kWedgeText.substr(0, after_head) + kFill + kWedgeText.substr(after_head);
   const struct {
     const char* path;
     bool winding;

@@ -145,8 +145,8 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
          dir.Write("input/wide.svg", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg));
        },
        // The file's own bytes, which Chromium reads after their byte order mark.
-       {"\"o\":{\"u\":\"" +
-        Base64(Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg)) + "\"}"},
+       {"\"o\":{\"u\":\"" + Base64(Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg)) +
+        "\"}"},
        {},
        64 * 1024},
       {"terminal controls in a file name, a note and an original's name",

@@ -25,7 +25,8 @@ TEST(PreviewOriginalTest, ShownOnlyWhenTheImportAcceptsIt) {
   dir.Write("input/html.svg", "<html><body/></html>");
   // UTF-16 without a byte order mark, which a browser reads only with one.
   std::string wide;
-  for (const char c : std::string("<svg viewBox=\"0 0 9 9\"><rect width=\"9\" height=\"9\"/></svg>")) {
+  const std::string narrow = "<svg viewBox=\"0 0 9 9\"><rect width=\"9\" height=\"9\"/></svg>";
+  for (const char c : narrow) {
     wide += c;
     wide += '\0';
   }

@@ -43,7 +43,8 @@ class RecordingSink final : public Counted<ID2D1GeometrySink> {
     return E_NOINTERFACE;
   }
   void SetFillMode(D2D1_FILL_MODE mode) override {
-    log_->push_back(mode == D2D1_FILL_MODE_WINDING ? "SetFillMode WINDING" : "SetFillMode ALTERNATE");
+    log_->push_back(mode == D2D1_FILL_MODE_WINDING ? "SetFillMode WINDING"
+                                                   : "SetFillMode ALTERNATE");
   }
   void SetSegmentFlags(D2D1_PATH_SEGMENT) override { log_->push_back("SetSegmentFlags"); }
   void BeginFigure(D2D1_POINT_2F p, D2D1_FIGURE_BEGIN b) override {
