@@ -40,14 +40,14 @@
   var FRAMED = /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/;
 
   // The box of the normalised coordinates that the original's frame (viewBox, or width and
-  // height) takes: the first two figures when the import kept the frame, else the unit box.
+  // height) takes: the first two figures, when the import kept the frame; else null.
   function frameBox(t) {
     var n = FRAMED.test(t.p) ? t.d.match(/-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?/gi) : null;
     if (n && n.length >= 8) {
       var b = [+n[0], +n[1], +n[4], +n[5]];
       if (b[2] > b[0] || b[3] > b[1]) return b;
     }
-    return [-0.5, -0.5, 0.5, 0.5];
+    return null;
   }
 
   // The figure's path data with every coordinate mapped by x -> k x + dx, y -> k y + dy (arcs:
@@ -87,12 +87,17 @@
     c.width = LARGE; c.height = LARGE;
     function say(text) { label.textContent = text; }
     function compare() {
+      var f = frameBox(t);
+      if (!f) {
+        say('difference: only for figures imported with their frame (not --tight)');
+        return;
+      }
       var side = img.width, at = (LARGE - side) / 2;
       var a = document.createElement('canvas'), b = document.createElement('canvas');
       a.width = b.width = LARGE; a.height = b.height = LARGE;
       var ca = a.getContext('2d'), cb = b.getContext('2d'), out = c.getContext('2d');
       ca.drawImage(img, at, at, side, side);
-      var f = frameBox(t), k = side / Math.max(f[2] - f[0], f[3] - f[1]);
+      var k = side / Math.max(f[2] - f[0], f[3] - f[1]);
       cb.fill(new Path2D(mapped(t.d, k, LARGE / 2 - k * (f[0] + f[2]) / 2, LARGE / 2 - k * (f[1] + f[3]) / 2)),
         t.z ? 'nonzero' : 'evenodd');
       var pa, pb;
