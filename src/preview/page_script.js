@@ -37,10 +37,11 @@
   }
 
   var MARGIN = 0.08;  // around the unit box in the large panels
-  var FRAMED = /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/;
+  var FRAMED = /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/i;
 
   // The box of the normalised coordinates that the original's frame (viewBox, or width and
-  // height) takes: the first two figures, when the import kept the frame; else null.
+  // height) takes: the first two figures (after an F token or not), when the import kept the
+  // frame; else null.
   function frameBox(t) {
     var n = FRAMED.test(t.p) ? t.d.match(/-?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?/gi) : null;
     if (n && n.length >= 8) {

@@ -255,7 +255,7 @@ try {
     const shownNow = withOriginal.filter(([, i]) => compared[i] !== null);
     // (A figure whose .txt keeps no frame, written by hand or imported with --tight, has no
     // place of its own against the original: its tile says so in place of a difference.)
-    const framed = (t) => /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/.test(t.p);
+    const framed = (t) => /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/i.test(t.p);
     const bad = shownNow.filter(([t, i]) => !(compared[i].drawn && (framed(t) ? compared[i].loss !== null
       : compared[i].loss === null && /not --tight/.test(compared[i].said))));
     check(shownNow.length > 0 && bad.length === 0, `every original shown is drawn as an image and compared with its figure (${shownNow.length - bad.length} of ${shownNow.length} drawn${bad.length ? '; not: ' + bad.slice(0, 3).map(([t, i]) => t.n + ' ' + JSON.stringify(compared[i])).join(', ') : ''})`);

@@ -268,10 +268,10 @@ function points(d, withArcs = true) {
 }
 
 // The normalised box that the frame figures take (the first two subpaths of the .txt, each one
-// point, as the import writes them unless --tight), else the unit box.
+// point, as the import writes them unless --tight, after an F token or not), else the unit box.
 function hasFrame(icon) {
   const data = icon.txt ? splitTxt(icon.txt)[0] : '';
-  return /^\s*M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/.test(data);
+  return /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/i.test(data);
 }
 
 function frameBox(icon) {
