@@ -299,7 +299,11 @@ function similarity(from, to) {
   if (!(best > 0)) return null;
   const k = Math.abs(from[bj][0] - from[bi][0]) >= Math.abs(from[bj][1] - from[bi][1]) ? 0 : 1;
   const scale = (to[bj][k] - to[bi][k]) / (from[bj][k] - from[bi][k]);
-  return { scale, dx: to[bi][0] - scale * from[bi][0], dy: to[bi][1] - scale * from[bi][1] };
+  const map = { scale, dx: to[bi][0] - scale * from[bi][0], dy: to[bi][1] - scale * from[bi][1] };
+  // Every point must land on its partner (to the digits the page writes), else the lists do
+  // not correspond.
+  const off = (p, q) => Math.max(Math.abs(map.dx + scale * p[0] - q[0]), Math.abs(map.dy + scale * p[1] - q[1]));
+  return from.every((p, i) => off(p, to[i]) <= 1e-5) ? map : null;
 }
 
 // The figure's path data in the canvas's pixels: the frame box's larger side across `size`,
@@ -340,8 +344,10 @@ if (options.bounds) {
     icon.tightBounds = null;
     if (!icon.d || !t.d || !t.bounds) continue;
     const skip = hasFrame(icon) ? 4 : 0;
-    const map = similarity(points(t.d), points(icon.d).slice(skip)) ||
-      similarity(points(t.d, false), points(icon.d, false).slice(skip));
+    // Arcs may be split at other places in the two normalisations: their end points only when
+    // there is nothing else.
+    const map = similarity(points(t.d, false), points(icon.d, false).slice(skip)) ||
+      similarity(points(t.d), points(icon.d).slice(skip));
     if (!map) continue;
     const b = t.bounds;
     icon.tightBounds = [map.dx + map.scale * b[0], map.dy + map.scale * b[1],
