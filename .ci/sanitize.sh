@@ -27,7 +27,8 @@ fi
 which=${SANITIZERS:-address thread}
 
 # The browser tests look at the same page bytes as in the plain run; the instrumented builds
-# still make the pages (pathinc --preview).
+# still make the pages (pathinc --preview). The raster comparisons (a minute of Chromium on the
+# icon sets) run in the plain build alone.
 if [[ " $which " == *" address "* ]]; then
   # shellcheck disable=SC2086
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATHINC_SANITIZE=address,undefined \
@@ -37,7 +38,7 @@ if [[ " $which " == *" address "* ]]; then
   # halt_on_error: a report ends the process, so the test that caused it fails.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    ctest --test-dir build-asan --output-on-failure -j2 -E '^preview_browser_' \
+    ctest --test-dir build-asan --output-on-failure -j2 -E '^(preview_browser_|raster_)' \
     -R "${SANITIZE_TESTS:-.}" </dev/null
 fi
 
@@ -56,6 +57,6 @@ if [[ " $which " == *" thread "* ]]; then
     run=(setarch "$(uname -m)" -R)
   fi
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    "${run[@]}" ctest --test-dir build-tsan --output-on-failure -j2 -E '^preview_browser_' \
+    "${run[@]}" ctest --test-dir build-tsan --output-on-failure -j2 -E '^(preview_browser_|raster_)' \
     -R "${SANITIZE_TESTS:-.}" </dev/null
 fi

@@ -48,6 +48,7 @@ bool WriteFile(const std::string& name, const std::string& bytes) {
 class SvgWriter {
  public:
   explicit SvgWriter(std::string& out) : out_(out) {}
+  void SetFillMode(D2D1_FILL_MODE) {}
   void BeginFigure(const D2D1_POINT_2F& p) {
     Letter('M');
     Point(p);

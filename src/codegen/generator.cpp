@@ -61,6 +61,7 @@ void AddFixedLines(Reports& reports, std::string& text, const FixedLines<N...>& 
 constexpr auto kBeginFigureLines =
     MakeFixedLines("If isHollow Then", "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_HOLLOW", "Else",
                    "  sink.BeginFigure pa, %D2D1_FIGURE_BEGIN_FILLED", "End If", "");
+constexpr auto kSetFillModeLines = MakeFixedLines("sink.SetFillMode %D2D1_FILL_MODE_WINDING", "");
 constexpr auto kEndFigureLines = MakeFixedLines("sink.EndFigure( %D2D1_FIGURE_END_CLOSED )");
 constexpr auto kAddLineLines = MakeFixedLines("sink.AddLine pa", "");
 constexpr auto kAddBezierLines = MakeFixedLines("sink.AddBezier bez", "");
@@ -141,6 +142,7 @@ class PieceConsumer {
  public:
   PieceConsumer(Reports& reports, std::string& text, TextPieces& pieces, std::size_t piece_size)
       : consumer_(reports, text), text_(text), pieces_(pieces), piece_size_(piece_size) {}
+  void SetFillMode(D2D1_FILL_MODE mode) { consumer_.SetFillMode(mode); }
   void BeginFigure(const D2D1_POINT_2F& p) {
     consumer_.BeginFigure(p);
     HandOnWhenFull();
@@ -199,6 +201,10 @@ std::string IdentifierFor(std::string_view figure_name, Reports& reports) {
 }
 
 }  // namespace
+
+void TextConsumer::SetFillMode(D2D1_FILL_MODE mode) {
+  if (mode == D2D1_FILL_MODE_WINDING) AddFixedLines(reports_, text_, kSetFillModeLines);
+}
 
 void TextConsumer::BeginFigure(const D2D1_POINT_2F& p) {
   SVG_AddPoint(reports_, text_, p, "");

@@ -55,6 +55,9 @@ GeneratedCode SvgToCodeInPieces(const TokenList& tokens, const Normalisation& n,
 class TextConsumer {
  public:
   TextConsumer(Reports& reports, std::string& text) : reports_(reports), text_(text) {}
+  // Writes "sink.SetFillMode %D2D1_FILL_MODE_WINDING" for WINDING, nothing for ALTERNATE (the
+  // sink's default), so that only path data with F1 gives a new line.
+  void SetFillMode(D2D1_FILL_MODE mode);
   void BeginFigure(const D2D1_POINT_2F& p);
   void EndFigure(FigureEnd why);
   void AddLine(const D2D1_POINT_2F& p);

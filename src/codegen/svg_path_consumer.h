@@ -30,6 +30,7 @@ void AppendSvgNumber(std::string& out, float value);
 
 class SvgPathConsumer final : public CommandEvents {
  public:
+  void SetFillMode(D2D1_FILL_MODE mode) override { nonzero_ = mode == D2D1_FILL_MODE_WINDING; }
   void BeginFigure(const D2D1_POINT_2F& p) override;
   void EndFigure(FigureEnd why) override;
   void AddLine(const D2D1_POINT_2F& p) override;
@@ -46,6 +47,9 @@ class SvgPathConsumer final : public CommandEvents {
   std::int64_t segment_count() const { return segments_; }
   // False once an infinite number has been met.
   bool drawable() const { return drawable_; }
+  // True when the walk set the fill mode WINDING (path data whose first F token is F1): the
+  // figure is then filled by SVG's nonzero rule, else by even-odd.
+  bool nonzero() const { return nonzero_; }
 
  private:
   void Command(char letter);
@@ -58,6 +62,7 @@ class SvgPathConsumer final : public CommandEvents {
   D2D1_POINT_2F last_{0.0f, 0.0f};
   bool open_ = false;
   bool drawable_ = true;
+  bool nonzero_ = false;
   std::int64_t figures_ = 0;
   std::int64_t segments_ = 0;
 };

@@ -158,6 +158,17 @@ void WalkChecker::OnNumber(std::int32_t token_index, long double value) {
   if (command_is_arc_ || !IsPlainNumber(token)) CheckNumber(token_index, token, value, position);
 }
 
+void WalkChecker::OnOverruledFill(std::int32_t token_index) {
+  if (!Note(kOverruledFill)) return;
+  const std::size_t offset = tokens_->Offset(token_index);
+  const bool winding = (*tokens_)[token_index] == "F0";  // so the first one was F1
+  Record(kOverruledFill, offset,
+         OriginalBytes(offset, 2) + " is ignored: the first F token, " +
+             (winding ? "F1, sets the fill mode nonzero (D2D1_FILL_MODE_WINDING)"
+                      : "F0, sets the fill mode even-odd (D2D1_FILL_MODE_ALTERNATE)") +
+             " for the whole figure");
+}
+
 void WalkChecker::StartCommand(std::int32_t command_index) {
   command_index_ = command_index;
   command_numbers_ = 0;
@@ -328,10 +339,11 @@ std::vector<Diagnostic> WalkChecker::Finish(const TokenList& tokens, const Conve
   for (std::size_t cause = 0; cause < kCauseCount; ++cause) {
     const Finding& f = found_[cause];
     if (f.count == 0) continue;
-    const char* what = cause == kCommandAsNumber ? "command"
-                       : cause == kArcFlag       ? "flag"
-                       : cause == kEmptyToken    ? "empty token"
-                                                 : "token";
+    const bool command = cause == kCommandAsNumber || cause == kOverruledFill;
+    const char* what = command                ? "command"
+                       : cause == kArcFlag    ? "flag"
+                       : cause == kEmptyToken ? "empty token"
+                                              : "token";
     said.push_back(At(f.offset, f.message + AndMore(f.count - 1, what) + f.hint));
   }
 

@@ -7,6 +7,7 @@
 //   "M 0 0 L 10-5 7"       -> 1:9  only the beginning '10' of '10-5' is read as a number ...
 //   "M 0 0 Z 5 5"          -> 1:9  '5' stands where a command is expected ('Z' takes no numbers) ...
 //   "M 0 0 l 5 5"          -> 1:7  lower-case 'l' among upper-case commands ...
+//   "F1 M 0 0 L 5 5 F0"    -> 1:17 'F0' is ignored: the first F token, F1, sets the fill ...
 //   "M 0 0 L 10 0 L 10 10" -> nothing
 #pragma once
 
@@ -32,6 +33,7 @@ class WalkChecker final : public NumberObserver {
   // The token list of the conversion, before any number; it stays valid until Finish returns.
   void Scanned(const TokenList& tokens);
   void OnNumber(std::int32_t token_index, long double value) override;
+  void OnOverruledFill(std::int32_t token_index) override;
   // The conversion's result: the warnings, at most one per cause (with a count of the others),
   // in the order of their columns.
   std::vector<Diagnostic> Finish(const TokenList& tokens, const Conversion& result);
@@ -44,6 +46,7 @@ class WalkChecker final : public NumberObserver {
     kNotFinite,   // beyond the 32-bit float range
     kArcFlag,     // an arc flag other than 0 and 1
     kCommandAsNumber,  // a command letter read as a number: the groups before it were not whole
+    kOverruledFill,    // an F token after one of the other fill mode
     kCauseCount
   };
   struct Finding {

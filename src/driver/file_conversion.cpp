@@ -80,6 +80,7 @@ void ConvertRead(Converter& converter, const std::string& file_name, FileResult&
   if (wants.drawing) {
     result.drawing.figure_count = drawing.figure_count();
     result.drawing.segment_count = drawing.segment_count();
+    result.drawing.nonzero = drawing.nonzero();
     result.drawing.d = drawing.TakePathData();
     result.drawing.d.shrink_to_fit();
   }

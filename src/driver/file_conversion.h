@@ -37,6 +37,7 @@ struct FileDrawing {
   std::string d;
   std::int64_t figure_count = 0;
   std::int64_t segment_count = 0;
+  bool nonzero = false;  // filled by the nonzero rule (F1), else even-odd
 };
 
 struct FileResult {

@@ -4,13 +4,18 @@
 // events into sink calls; the include-file generator turns the same events into text.
 //
 // Every event comes in an order that Direct2D's sink accepts: segments only inside a figure,
-// BeginFigure only outside one.
+// BeginFigure only outside one, and SetFillMode before everything else. The first F0 or F1
+// token of the list (wherever it stands) decides the fill mode: SetFillMode(ALTERNATE or
+// WINDING) comes first, once; a later F token of the other mode changes nothing (the number
+// observer is told of it). A list without F tokens gives no SetFillMode.
 //
 //   "M 0 0 L 10 0 10 10 Z" -> BeginFigure(0,0) AddLine(10,0) AddLine(10,10) EndFigure(kClose)
 //   "M 1 2 3 4"            -> BeginFigure(1,2) AddLine(3,4) EndFigure(kEndOfData)
 //   "L 5 5"                -> BeginFigure(0,0) AddLine(5,5) EndFigure(kEndOfData)
 //   "Z Z"                  -> nothing
 //   "M 0 0 Z 5 5"          -> BeginFigure(0,0) EndFigure(kClose), then it stops: "5" is no command
+//   "M 0 0 L 1 1 F1 Z F0"  -> SetFillMode(WINDING) BeginFigure(0,0) AddLine(1,1) EndFigure(kClose);
+//                             the observer hears OnOverruledFill(8)
 #pragma once
 
 #include <concepts>
@@ -33,7 +38,8 @@ enum class FigureEnd {
 template <class C>
 concept CommandConsumer = requires(C& c, const D2D1_POINT_2F& p, const D2D1_BEZIER_SEGMENT& b,
                                    const D2D1_QUADRATIC_BEZIER_SEGMENT& q,
-                                   const D2D1_ARC_SEGMENT& a, FigureEnd why) {
+                                   const D2D1_ARC_SEGMENT& a, FigureEnd why, D2D1_FILL_MODE mode) {
+  c.SetFillMode(mode);
   c.BeginFigure(p);
   c.EndFigure(why);
   c.AddLine(p);
@@ -96,6 +102,20 @@ inline bool Draws(Command command) {
          command != Command::kClose;
 }
 
+// The fill mode an F token stands for.
+inline D2D1_FILL_MODE FillModeOf(std::string_view token) {
+  return token == "F1" ? D2D1_FILL_MODE_WINDING : D2D1_FILL_MODE_ALTERNATE;
+}
+
+// The index of the first F token from `first` up to (not including) `end`, or -1.
+inline std::int32_t FirstFillToken(const TokenList& tokens, std::int32_t first, std::int32_t end) {
+  for (std::int32_t i = first; i < end; ++i) {
+    const std::string_view token = tokens[i];
+    if (token.size() == 2 && token[0] == 'F' && (token[1] == '0' || token[1] == '1')) return i;
+  }
+  return -1;
+}
+
 // 2 * current - prior, in extended precision, stored as a 32-bit float.
 inline float Reflect(float current, float prior) {
   return static_cast<float>(2.0L * static_cast<long double>(current) -
@@ -116,7 +136,7 @@ struct WalkResult {
 namespace walk_detail {
 
 template <CommandConsumer Consumer>
-WalkResult Walk(PathReader& r, std::int32_t end, Consumer& consumer);
+WalkResult Walk(const TokenList& tokens, PathReader& r, std::int32_t end, Consumer& consumer);
 
 }  // namespace walk_detail
 
@@ -126,16 +146,23 @@ template <CommandConsumer Consumer>
 WalkResult WalkCommands(const TokenList& tokens, const Normalisation& n, Consumer& consumer,
                         Reports& reports, NumberObserver* numbers = nullptr) {
   PathReader r(tokens, n, reports, numbers);
-  return walk_detail::Walk(r, tokens.count(), consumer);
+  return walk_detail::Walk(tokens, r, tokens.count(), consumer);
 }
 
 template <CommandConsumer Consumer>
-WalkResult walk_detail::Walk(PathReader& r, std::int32_t end, Consumer& consumer) {
+WalkResult walk_detail::Walk(const TokenList& tokens, PathReader& r, std::int32_t end,
+                             Consumer& consumer) {
   using walk_detail::Command;
   D2D1_POINT_2F pa{0.0f, 0.0f};
   D2D1_BEZIER_SEGMENT bez{};
   D2D1_QUADRATIC_BEZIER_SEGMENT qbez{};
   D2D1_ARC_SEGMENT darc{};
+
+  // The fill mode is set before the first figure, so the first F token is looked for first.
+  const std::int32_t deciding = FirstFillToken(tokens, r.index() + 1, end);
+  const D2D1_FILL_MODE mode =
+      deciding >= 0 ? FillModeOf(tokens[deciding]) : D2D1_FILL_MODE_ALTERNATE;
+  if (deciding >= 0) consumer.SetFillMode(mode);
 
   while (r.HasMoreTokens()) {
     const Command command = walk_detail::Classify(r.NextToken());
@@ -145,6 +172,7 @@ WalkResult walk_detail::Walk(PathReader& r, std::int32_t end, Consumer& consumer
       case Command::kNone:
         return WalkResult{false, r.index()};
       case Command::kFill:
+        if (FillModeOf(tokens[r.index()]) != mode) r.OverruledFill();
         break;
       case Command::kMove:
         if (r.figure_open()) consumer.EndFigure(FigureEnd::kBeforeMove);
@@ -246,6 +274,7 @@ WalkResult walk_detail::Walk(PathReader& r, std::int32_t end, Consumer& consumer
 class CommandEvents {
  public:
   virtual ~CommandEvents() = default;
+  virtual void SetFillMode(D2D1_FILL_MODE mode) = 0;
   virtual void BeginFigure(const D2D1_POINT_2F& p) = 0;
   virtual void EndFigure(FigureEnd why) = 0;
   virtual void AddLine(const D2D1_POINT_2F& p) = 0;
@@ -259,6 +288,10 @@ template <CommandConsumer First>
 class TeeConsumer {
  public:
   TeeConsumer(First& first, CommandEvents& second) : first_(first), second_(second) {}
+  void SetFillMode(D2D1_FILL_MODE mode) {
+    first_.SetFillMode(mode);
+    second_.SetFillMode(mode);
+  }
   void BeginFigure(const D2D1_POINT_2F& p) {
     first_.BeginFigure(p);
     second_.BeginFigure(p);

@@ -2,6 +2,8 @@
 //
 //   SvgToPath(g, f, "M 0 0 L 10 0 L 10 10", 0, 0, 0) -> -1, and g received
 //       BeginFigure(0,0,FILLED) AddLine(10,0) AddLine(10,10) EndFigure(CLOSED) Close
+//   SvgToPath(g, f, "F1 M 0 0 L 1 0 L 0 1", 0, 0, 0) -> -1, and g received
+//       SetFillMode(WINDING) BeginFigure(0,0,FILLED) ... Close
 //   SvgToPath(g, f, "", 0, 0, 0)                    -> 0 (the empty token is no command)
 //   SvgToPath(g, f, "L 1 2 +3 4", 0, 0, 0)           -> 0 after BeginFigure(0,0,FILLED)
 //       AddLine(1,2): "+3" is no command
@@ -31,10 +33,14 @@ std::int32_t SvgToPath(ComPtr<ID2D1PathGeometry>& geometry, ComPtr<ID2D1Factory>
                        const TokenList& tokens, float scale, float offset_x, float offset_y,
                        Reports& reports);
 
-// Sends the walk's events to a geometry sink: every figure begins filled and ends closed.
+// Sends the walk's events to a geometry sink: every figure begins filled and ends closed; the
+// sink is told of the fill mode only when it is WINDING (ALTERNATE is its default).
 class SinkConsumer {
  public:
   explicit SinkConsumer(ID2D1GeometrySink& sink) : sink_(sink) {}
+  void SetFillMode(D2D1_FILL_MODE mode) {
+    if (mode == D2D1_FILL_MODE_WINDING) sink_.SetFillMode(mode);
+  }
   void BeginFigure(const D2D1_POINT_2F& p) { sink_.BeginFigure(p, D2D1_FIGURE_BEGIN_FILLED); }
   void EndFigure(FigureEnd) { sink_.EndFigure(D2D1_FIGURE_END_CLOSED); }
   void AddLine(const D2D1_POINT_2F& p) { sink_.AddLine(p); }

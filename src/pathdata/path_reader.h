@@ -25,11 +25,13 @@ struct Normalisation {
 };
 
 // Told of every token the reader takes as a number, with the number it stands for (before the
-// normalisation). A value past the last token has no token and is not told.
+// normalisation). A value past the last token has no token and is not told. Told too of every
+// F0 or F1 that the walk passes over because an earlier F token chose the other fill mode.
 class NumberObserver {
  public:
   virtual ~NumberObserver() = default;
   virtual void OnNumber(std::int32_t token_index, long double value) = 0;
+  virtual void OnOverruledFill(std::int32_t /*token_index*/) {}
 };
 
 class PathReader {
@@ -48,6 +50,10 @@ class PathReader {
   // Tokens as commands: whether one is left, and the next one.
   bool HasMoreTokens() const { return index_ < end_ - 1; }
   std::string_view NextToken() { return tokens_[++index_]; }
+  // Tells the observer that the token read last, an F token, is overruled by an earlier one.
+  void OverruledFill() const {
+    if (observer_ != nullptr) observer_->OnOverruledFill(index_);
+  }
   // True when another group of values follows: the next token is empty or begins with one of
   // "0123456789.-" ("+" ends the repetition).
   bool Repeats() const;

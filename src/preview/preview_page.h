@@ -31,14 +31,11 @@ struct PreviewDiagnostic {
   std::string text;
 };
 
-// The original of a figure imported from SVG: its markup (sanitised by the page) or, when
-// `outline` is not empty, path data of its outline drawn in place of the markup; `view_box` is
-// the original's viewBox (x, y, width, height). When `withheld` is not empty the original is
-// not shown and the tile says why: `withheld` is the reason.
+// The original of a figure imported from SVG: the file's bytes, which the page shows as an
+// image (a data: URI; an SVG image runs no script and loads nothing). When `withheld` is not
+// empty the original is not shown and the tile says why: `withheld` is the reason.
 struct PreviewOriginal {
-  std::string markup;
-  std::string outline;
-  float view_box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::string bytes;
   std::string withheld;
 };
 
@@ -51,6 +48,9 @@ struct PreviewTile {
   // SVG path data of what the generated code draws, in the normalised coordinates; empty when
   // it draws nothing that SVG can show.
   std::string d;
+  // True when the generated code sets the fill mode WINDING (F1): `d` is filled nonzero, else
+  // even-odd.
+  bool nonzero = false;
   // False when the include file holds no figure (the path data stopped at a token that is no
   // command); the tile then says so.
   bool complete = true;

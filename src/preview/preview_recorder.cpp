@@ -146,6 +146,7 @@ void PreviewRecorder::FileConverted(const FileResult& result) {
   tile.bounds = NormaliseBounds(conversion.bounds, conversion.normalisation);
   tile.figure_count = result.drawing.figure_count;
   tile.segment_count = result.drawing.segment_count;
+  tile.nonzero = result.drawing.nonzero;
   tile.d = result.drawing.d;
 }
 

@@ -52,9 +52,37 @@ TEST(GeneratorTest, WedgeExampleByteForByte) {
 }
 
 TEST(GeneratorTest, SpellingsOfTheWedgeGiveTheSameText) {
-  for (const char* path : {"m 0 0 l 10 0 l 10 10 z", "F1 M 0 0 L 10 0 L 10 10 Z",
+  for (const char* path : {"m 0 0 l 10 0 l 10 10 z", "F0 M 0 0 L 10 0 L 10 10 Z",
                            "M0,0L10,0,10,10Z", "\tM 0 0 L 10 0 L 10 10 Z  "}) {
     EXPECT_EQ(SvgToCode(path, 0.1f, -5.0f, -5.0f, "wedge"), kWedgeText) << path;
+  }
+}
+
+// The first F token decides: F1 writes one statement (and an empty line) before the first
+// figure, wherever it stands; F0 or no F writes nothing new.
+TEST(GeneratorTest, FirstFillTokenDecidesTheFillModeStatement) {
+  const std::string kFill = "\tsink.SetFillMode %D2D1_FILL_MODE_WINDING\r\n\r\n";
+  const std::string head = "If fSize.height = 0! Then fSize.height = 1!\r\n";
+  const std::size_t after_head = kWedgeText.find(head) + head.size();
+  const std::string with_fill =
+      kWedgeText.substr(0, after_head) + kFill + kWedgeText.substr(after_head);
+  const struct {
+    const char* path;
+    bool winding;
+  } cases[] = {
+      {"F1 M 0 0 L 10 0 L 10 10 Z", true},
+      {"M 0 0 L 10 0 F1 L 10 10 Z", true},  // set before the figure all the same
+      {"F1 M 0 0 L 10 0 L 10 10 Z F0", true},
+      {"F0 M 0 0 L 10 0 L 10 10 Z F1", false},
+      {"F0 M 0 0 L 10 0 L 10 10 Z", false},
+      {"M 0 0 L 10 0 L 10 10 Z", false},
+      {"f1 M 0 0 L 10 0 L 10 10 Z", true},
+  };
+  for (const auto& c : cases) {
+    testing::RecordingScope no_reports;
+    EXPECT_EQ(SvgToCode(c.path, 0.1f, -5.0f, -5.0f, "wedge"), c.winding ? with_fill : kWedgeText)
+        << c.path;
+    EXPECT_TRUE(no_reports.reporter.reports.empty()) << c.path;
   }
 }
 

@@ -88,6 +88,7 @@ TEST(ConverterTest, AnObserverSeesTheTokenListBeforeTheNumbersAndTheResultAfter)
 
 TEST(ConverterTest, HooksSeeTheTextsEventsAndNumbers) {
   struct Count final : CommandEvents, NumberObserver {
+    void SetFillMode(D2D1_FILL_MODE) override { ++events; }
     void BeginFigure(const D2D1_POINT_2F&) override { ++events; }
     void EndFigure(FigureEnd) override { ++events; }
     void AddLine(const D2D1_POINT_2F&) override { ++events; }
@@ -182,6 +183,7 @@ TEST(ConverterTest, ALargePathsTextInPiecesIsTheWholeTextWithItsHooksOnTheCallin
       if (std::this_thread::get_id() != caller) foreign = true;
       log += what;
     }
+    void SetFillMode(D2D1_FILL_MODE mode) override { Note("fF"[mode == D2D1_FILL_MODE_WINDING]); }
     void BeginFigure(const D2D1_POINT_2F& p) override { Note('B'), Point(p); }
     void EndFigure(FigureEnd why) override { Note("kcE"[static_cast<int>(why)]); }
     void AddLine(const D2D1_POINT_2F& p) override { Note('L'), Point(p); }

@@ -176,6 +176,24 @@ TEST(WalkChecksTest, SeveralCausesAreSaidInTheOrderOfTheirColumns) {
                 "figure"}));
 }
 
+TEST(WalkChecksTest, AnFTokenAfterOneOfTheOtherModeIsIgnored) {
+  const struct {
+    const char* path;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"F1 M 0 0 L 1 1 F1 Z", {}},
+      {"M 0 0 L 1 1 F1 Z F0",
+       {"18: 'F0' is ignored: the first F token, F1, sets the fill mode nonzero "
+        "(D2D1_FILL_MODE_WINDING) for the whole figure"}},
+      {"F0 M 0 0 f1 L 1 1 F1",
+       {"10: 'f1' is ignored: the first F token, F0, sets the fill mode even-odd "
+        "(D2D1_FILL_MODE_ALTERNATE) for the whole figure (and 1 more command like it)"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Said(c.path), c.said) << c.path;
+  }
+}
+
 TEST(WalkChecksTest, OnlyWhatTheWalkReachedIsSaid) {
   // The walk stops at "X": the number and the lower-case letter after it were never read.
   EXPECT_EQ(Said("M 0 0 X 1.5.5 l 1 1"),

@@ -446,6 +446,12 @@ TEST_F(StandinD2d, CallsOutOfOrderPutTheSinkIntoItsErrorState) {
          Close(s);
          Begin(s, 1, 1);
        }},
+      {"SetFillMode after the first figure",
+       [](ID2D1GeometrySink* s) {
+         Begin(s, 0, 0);
+         Close(s);
+         s->SetFillMode(D2D1_FILL_MODE_WINDING);
+       }},
       {"an arc outside a figure",
        [](ID2D1GeometrySink* s) {
          Begin(s, 0, 0);
@@ -490,6 +496,30 @@ TEST_F(StandinD2d, CallsInOrderAndAfterClose) {
   ExpectRect(Bounds(g.Get()), {1, 1, 2, 3});
   EXPECT_EQ(Figures(g.Get()), 1u);
   EXPECT_EQ(Segments(g.Get()), 1u);
+}
+
+TEST_F(StandinD2d, RecordsTheFillModeWhichLeavesTheBoundsAlone) {
+  auto square = [](ID2D1GeometrySink* s) {
+    Begin(s, 0, 0);
+    Line(s, 4, 0);
+    Line(s, 4, 3);
+    Close(s);
+  };
+  ComPtr<ID2D1PathGeometry> plain = Build(square);
+  ComPtr<ID2D1PathGeometry> winding = Build([&](ID2D1GeometrySink* s) {
+    s->SetFillMode(D2D1_FILL_MODE_WINDING);
+    square(s);
+  });
+  ComPtr<ID2D1PathGeometry> alternate = Build([&](ID2D1GeometrySink* s) {
+    s->SetFillMode(D2D1_FILL_MODE_WINDING);
+    s->SetFillMode(D2D1_FILL_MODE_ALTERNATE);  // the last call before the first figure counts
+    square(s);
+  });
+  EXPECT_EQ(StandinFillMode(*plain.Get()), D2D1_FILL_MODE_ALTERNATE);
+  EXPECT_EQ(StandinFillMode(*winding.Get()), D2D1_FILL_MODE_WINDING);
+  EXPECT_EQ(StandinFillMode(*alternate.Get()), D2D1_FILL_MODE_ALTERNATE);
+  ExpectRect(Bounds(winding.Get()), Bounds(plain.Get()));
+  EXPECT_EQ(Figures(winding.Get()), 1u);
 }
 
 TEST_F(StandinD2d, PluralFormsRecordLikeTheSingleOnes) {

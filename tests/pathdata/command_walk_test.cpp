@@ -13,6 +13,9 @@ namespace {
 // Writes each event as a line, every point as "x y".
 class EventLog final : public CommandEvents {
  public:
+  void SetFillMode(D2D1_FILL_MODE mode) override {
+    lines.push_back(mode == D2D1_FILL_MODE_WINDING ? "F winding" : "F alternate");
+  }
   void BeginFigure(const D2D1_POINT_2F& p) override { lines.push_back("M " + Point(p)); }
   void EndFigure(FigureEnd why) override {
     lines.push_back(why == FigureEnd::kClose        ? "Z"

@@ -7,8 +7,9 @@
 // - texts from files appear as text: no element, dialog or request comes from an input, and
 //   no control character reaches the page's text;
 // - the page's Content-Security-Policy runs its own script alone (by digest), and no other;
-// - an original is shown only when the import accepts it (one in UTF-16 is drawn), otherwise
-//   the tile says why;
+// - an original is shown only when the import accepts it, as the browser draws the file (an
+//   image from a data: URI; one in UTF-16 is drawn), and compared pixel by pixel with the
+//   figure; otherwise the tile says why;
 // - pixels where they decide something, for the figures of the test folder that are present:
 //   a filled square covers its box, a frame's hole stays open under even-odd, the checkerboard
 //   shows through an outline.
@@ -221,8 +222,10 @@ try {
 
   // Texts from files stay text.
   const byName = Object.fromEntries(data.map((t, i) => [t.n, i]));
-  check(await page.evaluate(() => document.querySelectorAll('img, iframe, object, embed, foreignObject, image, a, style:not(head > style)').length === 0 &&
-    document.querySelectorAll('script').length === 2), 'no element comes from an input');
+  check(await page.evaluate(() => document.querySelectorAll('iframe, object, embed, foreignObject, image, a, style:not(head > style)').length === 0 &&
+    Array.from(document.querySelectorAll('img')).every((i) => i.classList.contains('original') && i.closest('.original-view') &&
+      /^data:image\/svg\+xml;base64,[A-Za-z0-9+/]*={0,2}$/.test(i.getAttribute('src'))) &&
+    document.querySelectorAll('script').length === 2), 'no element comes from an input (originals only as SVG images from data: URIs)');
   // The page's policy: its one script by digest and no other, no form, no base, no load.
   const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
   const scriptSrc = (policy.match(/(?:^|; )script-src ([^;]*)/) || [])[1];
@@ -243,19 +246,30 @@ try {
   }
   const pageBytes = readFileSync(pagePath, 'latin1');
   check(!pageBytes.includes('SECRET-c0ffee'), 'nothing of a file outside the folder is in the page');
+  // Originals: each drawn by the browser as an image, and compared with the figure where the
+  // browser allows it (both are same-origin data: images, so it always does here).
+  const compared = await originalsCompared();
+  const withOriginal = data.map((t, i) => [t, i]).filter(([t]) => t.d && t.o && t.o.u !== undefined);
+  if (withOriginal.length) {
+    // (of the tiles drawn so far: the others have no image yet)
+    const shownNow = withOriginal.filter(([, i]) => compared[i] !== null);
+    // (A figure whose .txt keeps no frame, written by hand or imported with --tight, has no
+    // place of its own against the original: its tile says so in place of a difference.)
+    const framed = (t) => /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/i.test(t.p);
+    const bad = shownNow.filter(([t, i]) => !(compared[i].drawn && (framed(t) ? compared[i].loss !== null
+      : compared[i].loss === null && /not --tight/.test(compared[i].said))));
+    check(shownNow.length > 0 && bad.length === 0, `every original shown is drawn as an image and compared with its figure (${shownNow.length - bad.length} of ${shownNow.length} drawn${bad.length ? '; not: ' + bad.slice(0, 3).map(([t, i]) => t.n + ' ' + JSON.stringify(compared[i])).join(', ') : ''})`);
+  }
   if ('wide' in byName) {
-    const art = await page.evaluate((i) => {
-      const o = document.querySelectorAll('.tile')[i].querySelector('.original-view svg');
-      return o ? Array.from(o.querySelectorAll('*')).map((e) => e.localName) : [];
-    }, byName.wide);
-    check(JSON.stringify(art) === '["g","path","circle"]', `an original in UTF-16 is drawn from what the import read (${art.join(' ')})`);
+    const c = compared[byName.wide];
+    check(c && c.drawn && c.loss !== null && c.loss < 0.02, `an original in UTF-16 is drawn by the browser and matches its figure (${JSON.stringify(c)})`);
   }
   for (const [name, why] of [['leak', /^input\/leak\.svg is a link/], ['bomb', /^the import does not accept input\/bomb\.svg: /]]) {
     if (!(name in byName)) continue;
     const said = await page.evaluate((i) => {
       const t = document.querySelectorAll('.tile')[i];
       const w = t.querySelector('.original-view p.withheld');
-      return { w: w ? w.textContent : null, drawn: t.querySelector('.original-view svg') !== null };
+      return { w: w ? w.textContent : null, drawn: t.querySelector('.original-view img') !== null };
     }, byName[name]);
     check(said.w !== null && why.test(said.w) && !said.drawn, `the tile of ${name}.svg says why its original is not shown: ${said.w}`);
   }
@@ -295,12 +309,30 @@ try {
   }
   if ('badge' in byName) {
     const art = await page.evaluate((i) => {
-      const o = document.querySelectorAll('.tile')[i].querySelector('.original-view svg');
-      const all = Array.from(o.querySelectorAll('*'));
-      return { names: all.map((e) => e.localName), on: all.some((e) => Array.from(e.attributes).some((a) => /^on|href|style/i.test(a.name))), notes: Array.from(document.querySelectorAll('.tile')[i].querySelectorAll('li.note')).map((l) => l.textContent) };
+      const t = document.querySelectorAll('.tile')[i];
+      return { src: t.querySelector('.original-view img').getAttribute('src'), notes: Array.from(t.querySelectorAll('li.note')).map((l) => l.textContent) };
     }, byName.badge);
-    check(JSON.stringify(art.names) === '["g","path"]' && !art.on, `imported original rebuilt from drawing elements only (${art.names.join(' ')})`);
+    const file = join(pagePath.replace(/\.html$/, ''), 'input', 'badge.svg');
+    check(existsSync(file) && art.src === 'data:image/svg+xml;base64,' + readFileSync(file).toString('base64'),
+      'an imported original is the file itself, as an image');
     check(JSON.stringify(art.notes) === JSON.stringify(['imported from badge.svg', '<b>not bold</b> & "quoted"']), 'notes shown as text');
+  }
+
+  // The originals' images once loaded, and the loss each tile's comparison found.
+  async function originalsCompared() {
+    let got = [];
+    for (let tries = 0; tries < 100; tries++) {
+      got = await page.evaluate(() => Array.from(document.querySelectorAll('.tile')).map((t) => {
+        const img = t.querySelector('.original-view img');
+        if (!img) return null;
+        const c = t.querySelector('canvas.difference');
+        return { drawn: img.complete && img.naturalWidth > 0, loss: c && c.dataset.loss !== undefined ? Number(c.dataset.loss) : null,
+          said: t.querySelector('.difference-view span') ? t.querySelector('.difference-view span').textContent : null };
+      }));
+      if (got.every((g) => !g || !g.said || !g.said.endsWith('\u2026'))) break;
+      await page.waitForTimeout(100);
+    }
+    return got;
   }
 
   // Pixels.

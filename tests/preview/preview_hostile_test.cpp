@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sha256.h"
 #include "support/program_run.h"
 
 namespace pathinc {
@@ -29,6 +30,9 @@ constexpr double kMostSeconds = 10.0;
 constexpr long kMostKilobytes = 500 * 1024;
 
 const std::string kSquare = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+const std::string kSecret =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">"
+    "<path id=\"SECRET-c0ffee\" d=\"M0 0h9v9z\"/></svg>";
 const std::string kSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2h20v20H2z\"/>"
     "</svg>";
@@ -94,15 +98,13 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
       {"a link to a file outside the folder, with notes naming it",
        "--preview",
        [](const ScratchFolder& dir, const ScratchFolder& outside) {
-         outside.Write("secret.svg",
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">"
-                       "<path id=\"SECRET-c0ffee\" d=\"M0 0h9v9z\"/></svg>");
+         outside.Write("secret.svg", kSecret);
          fs::create_symlink(outside.At("secret.svg"), dir.At("input/leak.svg"));
          dir.Write("input/leak.txt", kSquare + "\r\n# imported from leak.svg\r\n");
        },
        {"\"o\":{\"w\":\"input/leak.svg is a link: the page shows no file through a link\"}",
         "\"t\":[\"imported from leak.svg\"]"},
-       {"SECRET-c0ffee"},
+       {"SECRET-c0ffee", Base64(kSecret).substr(0, 40)},
        64 * 1024},
       {"an entity used 200,000 times, which the import refuses",
        "--preview",
@@ -142,8 +144,9 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
        [](const ScratchFolder& dir, const ScratchFolder&) {
          dir.Write("input/wide.svg", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg));
        },
-       {"\"o\":{\"m\":\"\\u003csvg xmlns=\\\"http://www.w3.org/2000/svg\\\" viewBox=\\\"0 0 24 "
-        "24\\\"\\u003e\\u003cpath d=\\\"M2 2h20v20H2z\\\"/\\u003e\\u003c/svg\\u003e\""},
+       // The file's own bytes, which Chromium reads after their byte order mark.
+       {"\"o\":{\"u\":\"" + Base64(Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kSvg)) +
+        "\"}"},
        {},
        64 * 1024},
       {"terminal controls in a file name, a note and an original's name",
@@ -155,7 +158,7 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
        },
        {"\"n\":\"\\\\x1B]0;pwned\\\\x07\\\\x1B[2J\"",
         "\"f\":\"\\\\x1B]0;pwned\\\\x07\\\\x1B[2J.txt\"",
-        "\"t\":[\"from \\\\x1B]0;pwned\\\\x07\\\\x1B[2J.svg\\\\x1B[1A\"]", "\"o\":{\"m\":"},
+        "\"t\":[\"from \\\\x1B]0;pwned\\\\x07\\\\x1B[2J.svg\\\\x1B[1A\"]", "\"o\":{\"u\":"},
        {"\x1B", "\\u001b", "\\u0007"},
        64 * 1024},
       {"a 20 MiB token that is no command, with thousands of notes",
@@ -166,7 +169,7 @@ TEST(PreviewHostileTest, HostileFoldersGiveABoundedPageThatShowsOnlyAcceptedOrig
          dir.Write("input/huge.svg", kSvg);
        },
        {"\"pc\":1", "\"c\":0", " notes in all; the first 64 are shown\"]",
-        "\"o\":{\"m\":", "'XXXX"},
+        "\"o\":{\"u\":", "'XXXX"},
        {},
        256 * 1024},
   };

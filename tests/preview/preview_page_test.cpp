@@ -93,7 +93,7 @@ TEST(PreviewPageTest, TextsFromFilesCannotInjectMarkup) {
   t.reports = {"Untrapped Error #9 (Subscript/Pointer out of range)\n</script><b>"};
   t.diagnostics = {{PreviewDiagnostic::Severity::kWarning, "<!-- & \"x\" -->"}};
   t.notes = {"<svg onload=alert(3)>"};
-  t.original = PreviewOriginal{"<svg><script>alert(4)</script></svg>", "", {0, 0, 24, 24}, ""};
+  t.original = PreviewOriginal{"<svg><script>alert(4)</script></svg>", ""};
   const std::vector<PreviewTile> tiles{t};
   const std::string page = PreviewPage(tiles);
 
@@ -110,6 +110,10 @@ TEST(PreviewPageTest, TextsFromFilesCannotInjectMarkup) {
   EXPECT_EQ(data.find_first_of("<>&"), std::string_view::npos);
   EXPECT_NE(data.find(R"("n":"\u003cimg src=x onerror=alert(1)\u003e")"), std::string_view::npos);
   EXPECT_NE(data.find(R"(L \"1\" '2' \u0026amp; \u0026 \u003c/script\u003e)"),
+            std::string_view::npos);
+  // The original only as Base64, for an image.
+  EXPECT_EQ(Count(page, "alert(4)"), 0u);
+  EXPECT_NE(data.find(R"("o":{"u":"PHN2Zz48c2NyaXB0PmFsZXJ0KDQpPC9zY3JpcHQ+PC9zdmc+"})"),
             std::string_view::npos);
 }
 
@@ -198,7 +202,7 @@ TEST(PreviewPageTest, WhatOneFileGivesItsTileIsBounded) {
     t.diagnostics.push_back({PreviewDiagnostic::Severity::kWarning, std::string(100000, 'W')});
   }
   t.notes.assign(1000, std::string(10000, 'N'));
-  t.original = PreviewOriginal{"", "", {0, 0, 0, 0}, std::string(1 << 20, 'O')};
+  t.original = PreviewOriginal{"", std::string(1 << 20, 'O')};
   const std::string page = PreviewPage(std::vector<PreviewTile>{t});
   const std::size_t empty = PreviewPage({}).size();
   EXPECT_LT(page.size(), empty + 600 * 1024);

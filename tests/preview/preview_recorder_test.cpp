@@ -48,6 +48,7 @@ void ConvertAsTheBatchDoes(BatchObserver& observer, Converter& converter,
   result.walk_checked = wants.walk_checks;
   result.drawing.figure_count = drawing.figure_count();
   result.drawing.segment_count = drawing.segment_count();
+  result.drawing.nonzero = drawing.nonzero();
   result.drawing.d = drawing.TakePathData();
 
   observer.FileStarted(file_name, figure);
@@ -92,6 +93,30 @@ TEST(PreviewRecorderTest, DrawsTheWalkAndPassesEverythingOnToTheObserverBehindIt
   ASSERT_EQ(tiles[1].diagnostics.size(), 1u);
   EXPECT_EQ(tiles[1].diagnostics[0].text, "input/stop.txt:1:12: warning: the walk stopped");
   EXPECT_TRUE(recorder.TakeTiles(record, {}).empty());
+}
+
+// The drawing is filled as the include file sets the fill mode: nonzero for F1 first.
+TEST(PreviewRecorderTest, CarriesTheFillModeOfTheWalk) {
+  LoggingObserver behind;
+  PreviewRecorder recorder(behind);
+  Converter converter;
+  ASSERT_TRUE(converter.ready());
+  ConvertAsTheBatchDoes(recorder, converter, "a.txt", "M 0 0 L 10 0 L 10 10 Z F1");
+  ConvertAsTheBatchDoes(recorder, converter, "b.txt", "F0 M 0 0 L 10 0 L 10 10 Z F1");
+  ConvertAsTheBatchDoes(recorder, converter, "c.txt", "M 0 0 L 10 0 L 10 10 Z");
+  RunRecord record;
+  for (const char* name : {"a", "b", "c"}) {
+    record.StartFile(std::string("input/") + name + ".txt", name);
+    record.EndFile();
+  }
+  const std::vector<PreviewTile> tiles = recorder.TakeTiles(record, {});
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_TRUE(tiles[0].nonzero);
+  EXPECT_FALSE(tiles[1].nonzero);
+  EXPECT_FALSE(tiles[2].nonzero);
+  const std::string page = PreviewPage(tiles);
+  EXPECT_NE(page.find("\"d\":\"M-.5-.5L.5-.5L.5 .5Z\",\"z\":1,"), std::string::npos);
+  EXPECT_EQ(page.find("\"z\":1", page.find("\"n\":\"b\"")), std::string::npos);
 }
 
 TEST(PreviewRecorderTest, KeepsTheBeginningOfLongPathDataAndSaysHowManyReportsThereWere) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "preview/preview_recorder.h"
+#include "runtime/sha256.h"
 #include "support/program_run.h"
 
 namespace pathinc {
@@ -114,8 +115,7 @@ TEST(PreviewRunTest, ImportedFigureShowsItsOriginalNotesAndWarnings) {
   EXPECT_EQ(run.exit_code, 0);
   const std::vector<std::string> tiles = Tiles(dir.Read("output/preview.html"));
   ASSERT_EQ(tiles.size(), 2u);
-  EXPECT_TRUE(Has(tiles[0], "\"o\":{\"m\":\"\\u003csvg xmlns=\\\"http://www.w3.org/2000/svg\\\""))
-      << tiles[0];
+  EXPECT_TRUE(Has(tiles[0], "\"o\":{\"u\":\"" + Base64(svg) + "\"}")) << tiles[0];
   EXPECT_TRUE(Has(tiles[0], "\"t\":[\"from my.icon.svg, viewBox 0 0 24 24\",\"replaced by the "
                             "next import\"]}"))
       << tiles[0];

@@ -42,7 +42,10 @@ class RecordingSink final : public Counted<ID2D1GeometrySink> {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  void SetFillMode(D2D1_FILL_MODE) override { log_->push_back("SetFillMode"); }
+  void SetFillMode(D2D1_FILL_MODE mode) override {
+    log_->push_back(mode == D2D1_FILL_MODE_WINDING ? "SetFillMode WINDING"
+                                                   : "SetFillMode ALTERNATE");
+  }
   void SetSegmentFlags(D2D1_PATH_SEGMENT) override { log_->push_back("SetSegmentFlags"); }
   void BeginFigure(D2D1_POINT_2F p, D2D1_FIGURE_BEGIN b) override {
     Add("BeginFigure", {p.x, p.y}, b == D2D1_FIGURE_BEGIN_FILLED ? " FILLED" : " HOLLOW");
@@ -251,6 +254,8 @@ Log ReadBackSinkCalls(const std::string& text) {
       const Point& p = points["darc.point"];
       calls.push_back("AddArc " + p.x + " " + p.y + " " + width + " " + height + " " + rotation +
                       " " + sweep + " " + arc_size);
+    } else if (line == "\tsink.SetFillMode %D2D1_FILL_MODE_WINDING") {
+      calls.push_back("SetFillMode WINDING");
     } else if (line == "\tsink.EndFigure( %D2D1_FIGURE_END_CLOSED )") {
       calls.push_back("EndFigure CLOSED");
     } else {

@@ -23,8 +23,11 @@
 //
 // --bounds: instead, the measured bounds of each figure (imported once more with --tight, whose
 // page gives them) against the extent of the pixels the browser paints of the original, at 512
-// px unless --size says otherwise: each side within --bounds-tolerance px (default 1), the
-// measured box cut to the canvas (the browser paints nothing outside the viewBox).
+// px unless --size says otherwise: each side within --bounds-tolerance px (default 1). The
+// original is drawn as a browser shows the image, cut to its frame, and the measured bounds
+// are taken within the frame too (the import cuts what reaches past it, but for a bulge too
+// small to see). BOUNDS_MARGIN, when above 0, adds that share of the viewBox on every side of
+// the drawing, to look at what an icon paints past its frame.
 //
 // Expected warnings: NAME.warnings beside NAME.svg lists, one a line, text that the warnings of
 // its import (the "# warning:" notes of NAME.txt) must contain; every warning must be listed and
@@ -287,10 +290,10 @@ function starts(d) {
 }
 
 // The normalised box that the frame figures take (the first two subpaths of the .txt, each one
-// point, as the import writes them unless --tight), else the unit box.
+// point, as the import writes them unless --tight, after an F token or not), else the unit box.
 function hasFrame(icon) {
   const data = icon.txt ? splitTxt(icon.txt)[0] : '';
-  return /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/.test(data);
+  return /^\s*(?:F[01]\s*)?M\s*(\S+)\s+(\S+)\s+L\s*\1\s+\2\s+Z\s*M\s*(\S+)\s+(\S+)\s+L\s*\3\s+\4\s+Z/i.test(data);
 }
 
 function frameBox(icon) {
@@ -318,12 +321,17 @@ function similarity(from, to) {
   if (!(best > 0)) return null;
   const k = Math.abs(from[bj][0] - from[bi][0]) >= Math.abs(from[bj][1] - from[bi][1]) ? 0 : 1;
   const scale = (to[bj][k] - to[bi][k]) / (from[bj][k] - from[bi][k]);
-  return { scale, dx: to[bi][0] - scale * from[bi][0], dy: to[bi][1] - scale * from[bi][1] };
+  const map = { scale, dx: to[bi][0] - scale * from[bi][0], dy: to[bi][1] - scale * from[bi][1] };
+  // Every point must land on its partner (to the digits the page writes), else the lists do
+  // not correspond.
+  const off = (p, q) => Math.max(Math.abs(map.dx + scale * p[0] - q[0]), Math.abs(map.dy + scale * p[1] - q[1]));
+  return from.every((p, i) => off(p, to[i]) <= 1e-5) ? map : null;
 }
 
 // The figure's path data in the canvas's pixels: the frame box's larger side across `size`,
-// centred. (Browsers draw arcs of tiny radii, as in the unit box, visibly less exactly than the
-// same arcs in pixels.)
+// centred, rounded to 1/10,000 of a pixel. (Chromium draws arcs of tiny radii, as in the unit
+// box, visibly less exactly than the same arcs in pixels, and reads a number of 16 digits in
+// path data less exactly than the same number in 4 decimals.)
 function toCanvas(d, frame, size) {
   const [u0, v0, u1, v1] = frame;
   const k = size / Math.max(u1 - u0, v1 - v0);
@@ -341,7 +349,8 @@ function toCanvas(d, frame, size) {
     } else {
       for (let i = 0; i + 2 <= n.length; i += 2) p.push(X(n[i]), Y(n[i + 1]));
     }
-    out.push(m[1] + p.join(' '));
+    // (Chromium misreads numbers of many digits in path data: four decimals are plenty.)
+    out.push(m[1] + p.map((v) => +v.toFixed(4)).join(' '));
   }
   return out.join('');
 }
@@ -377,6 +386,10 @@ if (options.bounds) {
 // drawings of one circle, its arcs split at other places, differ by that much; averaged over
 // the blocks the difference shrinks to a fraction of a pixel of the canvas.
 async function rasterise([batch, size, samples, bounds, pictures]) {
+  const BOUNDS_MARGIN = 0;
+  // With --bounds the viewBox grows by BOUNDS_MARGIN of its size on every side, so that what is
+  // painted outside it shows too.
+  const margin = bounds ? BOUNDS_MARGIN : 0;
   const prepare = (text, side) => {
     const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
     const root = doc.documentElement;
@@ -388,6 +401,11 @@ async function rasterise([batch, size, samples, bounds, pictures]) {
     if (!root.hasAttribute('viewBox')) {
       const w = len(root.getAttribute('width')), h = len(root.getAttribute('height'));
       if (w > 0 && h > 0) root.setAttribute('viewBox', `0 0 ${w} ${h}`);
+    }
+    const box = (root.getAttribute('viewBox') || '').trim().split(/[\s,]+/).map(Number);
+    if (margin && box.length === 4 && box.every(Number.isFinite) && box[2] > 0 && box[3] > 0) {
+      root.setAttribute('viewBox', [box[0] - margin * box[2], box[1] - margin * box[3],
+        box[2] * (1 + 2 * margin), box[3] * (1 + 2 * margin)].join(' '));
     }
     root.setAttribute('width', String(side));
     root.setAttribute('height', String(side));
@@ -413,7 +431,7 @@ async function rasterise([batch, size, samples, bounds, pictures]) {
       `viewBox="0 0 ${size} ${size}"><path d="${icon.d}" ` +
       `fill-rule="${icon.fill === '1' ? 'nonzero' : 'evenodd'}"/></svg>`;
   };
-  const big = size * samples;
+  const big = Math.round(size * (1 + 2 * margin)) * samples;
   const canvas = document.createElement('canvas');
   canvas.width = big; canvas.height = big;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
@@ -549,6 +567,7 @@ for (const r of rows) {
 }
 
 const fmt = (v, digits = 5) => v.toFixed(digits);
+const BOUNDS_MARGIN = 0;  // as in rasterise
 const known = new Map();
 if (options.known) {
   for (const line of readFileSync(options.known, 'utf8').split(/\r?\n/)) {
@@ -576,14 +595,18 @@ if (options.bounds) {
     }
     const [u0, v0, u1, v1] = frameBox(icon);
     const k = size / Math.max(u1 - u0, v1 - v0);
-    const px = (u, c) => size / 2 + k * (u - c);
+    // (The canvas holds the frame and BOUNDS_MARGIN of it on every side.)
+    const px = (u, c) => Math.round(size * (1 + 2 * BOUNDS_MARGIN)) / 2 + k * (u - c);
     const cu = (u0 + u1) / 2, cv = (v0 + v1) / 2;
     const t = icon.tightBounds;
-    // (The browser paints nothing outside the viewBox.)
-    const box = [px(t[0], cu), px(t[1], cv), px(t[2], cu), px(t[3], cv)]
-      .map((v) => Math.min(size, Math.max(0, v)));
-    const worst = Math.max(...box.map((v, i) => Math.abs(v - r.painted[i])));
-    measured.push({ label: icon.label, worst, box, painted: r.painted });
+    // Both within the frame, as a browser shows the image: the import cuts what reaches past
+    // it, but for a bulge too small to see.
+    const frame = [px(u0, cu), px(v0, cv), px(u1, cu), px(v1, cv)];
+    const inFrame = (b) => b.map((v, i) => Math.min(frame[2 + (i % 2)], Math.max(frame[i % 2], v)));
+    const box = inFrame([px(t[0], cu), px(t[1], cv), px(t[2], cu), px(t[3], cv)]);
+    const painted = inFrame(r.painted);
+    const worst = Math.max(...box.map((v, i) => Math.abs(v - painted[i])));
+    measured.push({ label: icon.label, worst, box, painted });
   }
   measured.sort((x, y) => y.worst - x.worst);
   console.log(`bounds of ${measured.length} figures against the painted pixels at ${size} px (worst first):`);

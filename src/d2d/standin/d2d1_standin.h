@@ -197,6 +197,12 @@ struct ID2D1Factory : IUnknown {
   ~ID2D1Factory() = default;
 };
 
+namespace pathinc {
+// The fill mode the sink of a stand-in geometry was given (ALTERNATE unless SetFillMode said
+// otherwise; ALTERNATE for any other geometry). Direct2D itself has no such question.
+D2D1_FILL_MODE StandinFillMode(const ID2D1PathGeometry& geometry);
+}  // namespace pathinc
+
 // Creates the stand-in factory. Only ID2D1Factory is offered; any other interface gives
 // E_NOINTERFACE and a null factory.
 HRESULT D2D1CreateFactory(D2D1_FACTORY_TYPE factoryType, REFIID riid,

@@ -63,6 +63,10 @@ class PathRecord {
   void AddCubic(const D2D1_BEZIER_SEGMENT& b);
   void AddArc(const D2D1_ARC_SEGMENT& a);
   void EndFigure(D2D1_FIGURE_END end);
+  // The fill mode the geometry is filled with (ALTERNATE until set); the bounds do not depend
+  // on it.
+  void SetFillMode(D2D1_FILL_MODE mode) { fill_mode_ = mode; }
+  D2D1_FILL_MODE fill_mode() const { return fill_mode_; }
 
   // Empties the record for good: the sink met a call out of order.
   void MarkFailed();
@@ -102,6 +106,7 @@ class PathRecord {
   std::vector<Figure> figures_;
   std::vector<std::uint8_t> tags_;  // one per segment
   NumberBlocks numbers_;            // the segments' numbers, in order
+  D2D1_FILL_MODE fill_mode_ = D2D1_FILL_MODE_ALTERNATE;
   bool failed_ = false;
 };
 

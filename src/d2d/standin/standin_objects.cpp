@@ -77,7 +77,13 @@ class StandinSink final : public RefCounted<ID2D1GeometrySink> {
     return Refuse(object);
   }
 
-  void SetFillMode(D2D1_FILL_MODE) override {}
+  // As in Direct2D, the fill mode is set before the first figure or not at all.
+  void SetFillMode(D2D1_FILL_MODE mode) override {
+    Record([&] {
+      if (figure_open_ || record_->figure_count() > 0) return Fail();
+      record_->SetFillMode(mode);
+    });
+  }
   void SetSegmentFlags(D2D1_PATH_SEGMENT) override {}
 
   void BeginFigure(D2D1_POINT_2F start, D2D1_FIGURE_BEGIN begin) override {
@@ -237,6 +243,8 @@ class StandinPathGeometry final : public RefCounted<ID2D1PathGeometry> {
     return S_OK;
   }
 
+  D2D1_FILL_MODE fill_mode() const { return record_.fill_mode(); }
+
  private:
   ComPtr<ID2D1Factory> factory_;
   PathRecord record_;
@@ -266,6 +274,12 @@ class StandinFactory final : public RefCounted<ID2D1Factory> {
 };
 
 }  // namespace
+
+D2D1_FILL_MODE StandinFillMode(const ID2D1PathGeometry& geometry) {
+  const auto* standin = dynamic_cast<const StandinPathGeometry*>(&geometry);
+  return standin != nullptr ? standin->fill_mode() : D2D1_FILL_MODE_ALTERNATE;
+}
+
 }  // namespace pathinc
 
 HRESULT D2D1CreateFactory(D2D1_FACTORY_TYPE, REFIID riid, const D2D1_FACTORY_OPTIONS*,
