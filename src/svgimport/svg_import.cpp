@@ -273,8 +273,8 @@ std::string PositionText(const Diagnostic& d) {
   return "line " + std::to_string(d.line) + ", column " + std::to_string(d.column) + ": ";
 }
 
-// Each filled element's outline rewound for the nonzero rule of a figure with outlined strokes
-// (into `rewound`, in the order of the filled elements); an even-odd element whose contours
+// Each filled element's outline rewound for the nonzero rule of the figure (into `rewound`, in
+// the order of the filled elements); an even-odd element whose contours
 // cross, so that no winding gives its fill exactly, is warned about once.
 void RewindFills(const std::vector<PaintedElement>& painted, std::vector<PaintedElement>& rewound,
                  std::vector<Diagnostic>& warnings) {
@@ -297,8 +297,7 @@ void RewindFills(const std::vector<PaintedElement>& painted, std::vector<Painted
            "<" + e.name + "> is filled even-odd and " +
                (o.checked ? std::string("its contours cross")
                           : std::string("has too many edges to check")) +
-               ": rewound for the nonzero rule of the figure with outlined strokes, its fill "
-               "may differ"});
+               ": rewound for the nonzero rule of the figure (F1), its fill may differ"});
     }
     rewound.push_back(std::move(r));
   }
@@ -339,7 +338,10 @@ std::vector<std::string> StrokeNotes(const std::vector<PaintedElement>& painted,
 
 // The elements as the import wrote them before strokes were outlined: fills by their rules
 // (F0, F1 as they change), stroke-only elements as their centre lines forward and back.
-void WriteCentreLines(const std::vector<PaintedElement>& painted, double unit, PathText& out,
+// With `rewound` (the fills rewound for one nonzero figure, written with one F1 before
+// everything), no F is written here and each fill is written as rewound.
+void WriteCentreLines(const std::vector<PaintedElement>& painted,
+                      const std::vector<PaintedElement>* rewound, double unit, PathText& out,
                       std::vector<const PaintedElement*>& filled,
                       std::vector<Diagnostic>& warnings) {
   const PaintedElement* first_filled = nullptr;
@@ -349,15 +351,24 @@ void WriteCentreLines(const std::vector<PaintedElement>& painted, double unit, P
   // many <use> instances is warned about once.
   std::set<std::pair<std::int32_t, std::int32_t>> filled_and_stroked_told, stroke_only_told;
   int rule_written = -1;
+  std::size_t fills = 0;
   for (const PaintedElement& e : painted) {
     const bool stroke_only = e.stroked && !e.filled;
-    if (e.filled) {
+    const Outline* outline = &e.outline;
+    if (e.filled && rewound) {
+      const PaintedElement& r = (*rewound)[fills++];
+      filled.push_back(&r);
+      outline = &r.outline;
+      if (!first_filled) first_filled = &e;
+    } else if (e.filled) {
       filled.push_back(&e);
       if (!first_filled) first_filled = &e;
       if (rule_written != (e.nonzero ? 1 : 0)) {
         rule_written = e.nonzero ? 1 : 0;
         out.Token(e.nonzero ? "F1" : "F0");
       }
+    }
+    if (e.filled) {
       if (e.stroked && filled_and_stroked_told.emplace(e.line, e.column).second) {
         warnings.push_back(
             {e.line, e.column,
@@ -376,7 +387,7 @@ void WriteCentreLines(const std::vector<PaintedElement>& painted, double unit, P
                                 style});
       }
     }
-    for (const Subpath& s : e.outline) WriteSubpath(out, s, stroke_only);
+    for (const Subpath& s : *outline) WriteSubpath(out, s, stroke_only);
   }
   if (first_filled && first_stroked) {
     warnings.push_back(
@@ -422,12 +433,22 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     return result;
   }
 
-  // With strokes outlined the figure is filled nonzero (one F1 before everything), and each
-  // even-odd fill is rewound for it.
+  // One figure has one fill rule. With strokes outlined, or with fills of both rules, it is
+  // filled nonzero (one F1 before everything), and each even-odd fill is rewound for it;
+  // otherwise the fills' own rule is written before the first of them.
   const bool outlined = std::any_of(doc.painted.begin(), doc.painted.end(),
                                     [](const PaintedElement& e) { return !e.stroke.empty(); });
+  const auto fills_by = [&doc](bool nonzero) {
+    return std::any_of(doc.painted.begin(), doc.painted.end(), [nonzero](const PaintedElement& e) {
+      return e.filled && e.nonzero == nonzero;
+    });
+  };
+  const bool both_rules = fills_by(true) && fills_by(false);
+  const bool one_nonzero = outlined || both_rules;
   std::vector<PaintedElement> rewound;
-  if (outlined) RewindFills(doc.painted, rewound, result.warnings);
+  if (one_nonzero) RewindFills(doc.painted, rewound, result.warnings);
+  // The rule the figure is filled with: that of its first F token.
+  const bool figure_nonzero = one_nonzero || fills_by(true);
 
   // The size of the unit box in root units: the frame's larger side, or the drawing's.
   Box drawing;
@@ -439,7 +460,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   const double unit = framed ? std::max(doc.frame.width, doc.frame.height) : drawing.larger_side();
 
   PathText out;
-  if (outlined) out.Token("F1");
+  if (one_nonzero) out.Token("F1");
   if (framed) {
     for (Point corner : {Point{doc.frame.x, doc.frame.y},
                          Point{doc.frame.x + doc.frame.width, doc.frame.y + doc.frame.height}}) {
@@ -463,7 +484,8 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     }
     notes = StrokeNotes(doc.painted, unit);
   } else {
-    WriteCentreLines(doc.painted, unit, out, filled, result.warnings);
+    WriteCentreLines(doc.painted, one_nonzero ? &rewound : nullptr, unit, out, filled,
+                     result.warnings);
   }
   if (out.out_of_range()) {
     CapWarnings(result.warnings, options.max_warnings, not_kept);
@@ -474,7 +496,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   if (!filled.empty() && !drawing.empty()) {
     const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
                                       options.max_fill_check_edges,
-                                      options.max_fill_check_crossings, outlined);
+                                      options.max_fill_check_crossings, figure_nonzero);
     if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
       result.warnings.push_back(
           {0, 0,
@@ -488,10 +510,10 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
     } else if (k >= 0) {
       result.warnings.push_back(
           {filled[k]->line, filled[k]->column,
-           outlined ? "filling by the SVG's rules (elements painted one over the other) and "
-                      "nonzero, as the figure with its outlined strokes is filled, differ"
-                    : "filling by the SVG's rules (nonzero, elements painted one over the "
-                      "other) and even-odd, as Direct2D fills the figure, differ"});
+           figure_nonzero ? "filling by the SVG's rules (elements painted one over the other) "
+                            "and nonzero, as the figure is filled (F1), differ"
+                          : "filling by the SVG's rules (elements painted one over the other) "
+                            "and even-odd, as the figure is filled, differ"});
     }
   }
   std::stable_sort(result.warnings.begin(), result.warnings.end(),

@@ -301,6 +301,7 @@ function importedPieces(firstLine, frame, tol) {
   const tokens = firstLine.trim().split(/\s+/);
   let i = 0;
   const problems = [];
+  if (tokens[0] === 'F0' || tokens[0] === 'F1') i++;  // one fill rule for all, before the frame
   if (frame) {
     const corners = [[frame[0], frame[1]], [frame[0] + frame[2], frame[1] + frame[3]]];
     for (const c of corners) {

@@ -67,9 +67,9 @@ const ShapeCase kShapes[] = {
      "M 0 0 A 5 0 0 0 10 0 A 5 0 0 1 0 0 Z"},
     {"evenodd written as F0", R"x(<path fill-rule="evenodd" d="M0 0 L1 0 L1 1Z"/>)x",
      "F0 M 0 0 L 1 0 L 1 1 Z"},
-    {"fill rule written when it changes",
+    {"fills of both rules: one F1, every fill wound one way for it",
      R"x(<path d="M0 0 L1 0 L1 1Z"/><path d="M2 0 L3 0 L3 1Z"/><path fill-rule="evenodd" d="M4 0 L5 0 L5 1Z"/>)x",
-     "F1 M 0 0 L 1 0 L 1 1 Z M 2 0 L 3 0 L 3 1 Z F0 M 4 0 L 5 0 L 5 1 Z"},
+     "F1 M 1 1 L 1 0 L 0 0 Z M 3 1 L 3 0 L 2 0 Z M 5 1 L 5 0 L 4 0 Z"},
 };
 
 TEST(Shapes, WriteTheirPathEquivalents) {

@@ -108,16 +108,23 @@ TEST(Frame, DecidesTheBoundsTheProgramMeasures) {
   EXPECT_FLOAT_EQ(drawn.bottom, 50);
 }
 
+// `body` in a group filled even-odd.
+std::string EvenOdd(std::string_view body) {
+  return "<g fill-rule=\"evenodd\">" + std::string(body) + "</g>";
+}
+
 struct RuleCase {
   const char* name;
   const char* body;
   bool differs;
 };
 
+// Each body is filled even-odd (in a group that says so), as the figure then is: what differs
+// is where elements overlap.
 const RuleCase kRules[] = {
-    {"nonzero, inner square the same way round",
-     R"x(<path d="M0 0 H10 V10 H0 Z M3 3 H7 V7 H3 Z"/>)x", true},
-    {"nonzero, inner square the other way round",
+    {"inner square the same way round",
+     R"x(<path d="M0 0 H10 V10 H0 Z M3 3 H7 V7 H3 Z"/>)x", false},
+    {"inner square the other way round",
      R"x(<path d="M0 0 H10 V10 H0 Z M3 3 V7 H7 V3 Z"/>)x", false},
     {"evenodd hole", R"x(<path fill-rule="evenodd" d="M0 0 H10 V10 H0 Z M3 3 H7 V7 H3 Z"/>)x",
      false},
@@ -125,7 +132,7 @@ const RuleCase kRules[] = {
      true},
     {"two touching elements", R"x(<rect width="10" height="10"/><rect x="10" width="10" height="10"/>)x",
      false},
-    {"a self-crossing star", R"x(<polygon points="50,0 79,90 2,35 98,35 21,90"/>)x", true},
+    {"a self-crossing star", R"x(<polygon points="50,0 79,90 2,35 98,35 21,90"/>)x", false},
     {"the same star even-odd", R"x(<polygon fill-rule="evenodd" points="50,0 79,90 2,35 98,35 21,90"/>)x",
      false},
     {"two circles, the ring of bootstrap's icons",
@@ -153,9 +160,27 @@ const RuleCase kRules[] = {
 
 TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
   for (const RuleCase& c : kRules) {
-    const auto r = ImportSvgText(Svg(c.body, kUncut), "t.svg");
+    const auto r = ImportSvgText(Svg(EvenOdd(c.body), kUncut), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
     EXPECT_EQ(HasWarning(r, "even-odd"), c.differs) << c.name;
+  }
+}
+
+// A figure of nonzero fills is filled nonzero (F1): elements wound against each other cancel
+// where they overlap.
+TEST(FillRule, WarnedWhereNonzeroFillsWoundAgainstEachOtherOverlap) {
+  const RuleCase cases[] = {
+      {"wound alike", R"x(<path d="M0 0 H10 V10 H0 Z"/><path d="M5 0 H15 V10 H5 Z"/>)x", false},
+      {"wound against each other", R"x(<path d="M0 0 H10 V10 H0 Z"/><path d="M5 0 V10 H15 V0 Z"/>)x",
+       true},
+      {"a self-crossing star", R"x(<polygon points="50,0 79,90 2,35 98,35 21,90"/>)x", false},
+  };
+  for (const RuleCase& c : cases) {
+    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(r.path_data.rfind("M 0 0 L 0 0 Z M 100 100 L 100 100 Z F1 ", 0), 0u) << r.path_data;
+    EXPECT_EQ(HasWarning(r, "and nonzero, as the figure is filled (F1), differ"), c.differs)
+        << c.name;
   }
 }
 
@@ -179,7 +204,7 @@ TEST(FillRule, WarningPointsAtTheElementWhereTheDifferenceShows) {
        "<rect y=\"55\" width=\"10\" height=\"5\"/>\n<rect y=\"50\" width=\"10\" height=\"10\"/>", 2},
   };
   for (const Case& c : cases) {
-    const auto r = ImportSvgText(Svg(c.body), "t.svg");
+    const auto r = ImportSvgText(Svg(EvenOdd(c.body)), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
     ASSERT_TRUE(HasWarning(r, "even-odd")) << c.name;
     for (const auto& w : r.warnings) {
@@ -500,8 +525,8 @@ TEST(TextFile, NotesEscapeTheFileNameAndTheFrame) {
 
 // Past its budget of edges the fill-rule comparison is skipped, and a warning says so.
 TEST(FillRule, SkippedPastItsBudgetWithANote) {
-  const std::string body =
-      "<rect width=\"50\" height=\"50\"/><rect x=\"25\" y=\"25\" width=\"50\" height=\"50\"/>";
+  const std::string body = EvenOdd(
+      "<rect width=\"50\" height=\"50\"/><rect x=\"25\" y=\"25\" width=\"50\" height=\"50\"/>");
   ImportOptions options;
   const auto checked = ImportSvgText(Svg(body), "t.svg", options);
   ASSERT_TRUE(checked.ok);
