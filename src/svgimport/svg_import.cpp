@@ -132,8 +132,9 @@ struct Crossing {
   std::size_t element;
 };
 
-// FillRuleDifference's answers when the outlines flatten to more edges than it may take, or to
-// edges that cross its lines more often than it may take.
+// FillRuleDifference's answers when the fills agree, when the outlines flatten to more edges
+// than it may take, or to edges that cross its lines more often than it may take.
+constexpr long kFillCheckSame = -1;
 constexpr long kFillCheckTooManyEdges = -2;
 constexpr long kFillCheckTooManyCrossings = -3;
 
@@ -397,6 +398,82 @@ void WriteCentreLines(const std::vector<PaintedElement>& painted,
   }
 }
 
+// One way of writing the figure: its text, the warnings the writing gave, the notes, and how
+// its filling compares with the SVG's painting.
+struct Written {
+  PathText out;
+  std::vector<Diagnostic> warnings;
+  std::vector<std::string> notes;
+  // What FillRuleDifference found: kFillCheckSame, the differing element's index (its warning
+  // is among `warnings`), or why it was not compared.
+  long difference = kFillCheckSame;
+};
+
+// Writes the painted elements as one figure: nonzero with every fill rewound for it (one F1
+// before everything) when `one_nonzero`, else by the fills' own rule; stroke outlines when
+// `outlined`, else centre lines.
+Written WriteFigure(const Document& doc, const Box& drawing, bool framed, double unit,
+                    bool one_nonzero, bool outlined, const ImportOptions& options) {
+  Written w;
+  std::vector<PaintedElement> rewound;
+  if (one_nonzero) RewindFills(doc.painted, rewound, w.warnings);
+  // The rule the figure is filled with: that of its first F token.
+  const bool figure_nonzero =
+      one_nonzero || std::any_of(doc.painted.begin(), doc.painted.end(),
+                                 [](const PaintedElement& e) { return e.filled && e.nonzero; });
+  PathText& out = w.out;
+  if (one_nonzero) out.Token("F1");
+  if (framed) {
+    for (Point corner : {Point{doc.frame.x, doc.frame.y},
+                         Point{doc.frame.x + doc.frame.width, doc.frame.y + doc.frame.height}}) {
+      out.Token("M");
+      out.At(corner);
+      out.Token("L");
+      out.At(corner);
+      out.Token("Z");
+    }
+  }
+  std::vector<const PaintedElement*> filled;
+  if (outlined) {
+    for (const PaintedElement& e : rewound) filled.push_back(&e);
+    for (std::size_t i = 0, k = 0; i < doc.painted.size(); ++i) {
+      const PaintedElement& e = doc.painted[i];
+      if (e.filled) {
+        for (const Subpath& s : rewound[k++].outline) WriteSubpath(out, s, false);
+      }
+      for (const Subpath& s : e.stroke) WriteSubpath(out, s, false);
+    }
+    w.notes = StrokeNotes(doc.painted, unit);
+  } else {
+    WriteCentreLines(doc.painted, one_nonzero ? &rewound : nullptr, unit, out, filled,
+                     w.warnings);
+  }
+  if (out.out_of_range() || filled.empty() || drawing.empty()) return w;
+  const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
+                                    options.max_fill_check_edges,
+                                    options.max_fill_check_crossings, figure_nonzero);
+  w.difference = k;
+  if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
+    w.warnings.push_back(
+        {0, 0,
+         "the fill rules were not compared: the filled outlines are too large to check (" +
+             (k == kFillCheckTooManyEdges
+                  ? "more than " + GroupedCount(options.max_fill_check_edges) +
+                        " edges once flattened"
+                  : "their edges cross the lines it checks along more than " +
+                        GroupedCount(options.max_fill_check_crossings) + " times") +
+             ")"});
+  } else if (k >= 0) {
+    w.warnings.push_back(
+        {filled[k]->line, filled[k]->column,
+         figure_nonzero ? "filling by the SVG's rules (elements painted one over the other) "
+                          "and nonzero, as the figure is filled (F1), differ"
+                        : "filling by the SVG's rules (elements painted one over the other) "
+                          "and even-odd, as the figure is filled, differ"});
+  }
+  return w;
+}
+
 }  // namespace
 
 std::string FloatText(double value) {
@@ -434,8 +511,10 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   }
 
   // One figure has one fill rule. With strokes outlined, or with fills of both rules, it is
-  // filled nonzero (one F1 before everything), and each even-odd fill is rewound for it;
-  // otherwise the fills' own rule is written before the first of them.
+  // filled nonzero (one F1 before everything), and each fill is rewound for it; otherwise the
+  // fills' own rule is written before the first of them. Where that rule would fill otherwise
+  // than the SVG paints (elements that overlap, filled even-odd; nonzero elements wound against
+  // each other), the rewound F1 figure is written instead when it fills as the SVG paints.
   const bool outlined = std::any_of(doc.painted.begin(), doc.painted.end(),
                                     [](const PaintedElement& e) { return !e.stroke.empty(); });
   const auto fills_by = [&doc](bool nonzero) {
@@ -443,12 +522,7 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
       return e.filled && e.nonzero == nonzero;
     });
   };
-  const bool both_rules = fills_by(true) && fills_by(false);
-  const bool one_nonzero = outlined || both_rules;
-  std::vector<PaintedElement> rewound;
-  if (one_nonzero) RewindFills(doc.painted, rewound, result.warnings);
-  // The rule the figure is filled with: that of its first F token.
-  const bool figure_nonzero = one_nonzero || fills_by(true);
+  const bool one_nonzero = outlined || (fills_by(true) && fills_by(false));
 
   // The size of the unit box in root units: the frame's larger side, or the drawing's.
   Box drawing;
@@ -459,62 +533,21 @@ SvgImport ImportSvgText(std::string_view bytes, std::string_view source_name,
   const bool framed = doc.frame.present && !options.tight;
   const double unit = framed ? std::max(doc.frame.width, doc.frame.height) : drawing.larger_side();
 
-  PathText out;
-  if (one_nonzero) out.Token("F1");
-  if (framed) {
-    for (Point corner : {Point{doc.frame.x, doc.frame.y},
-                         Point{doc.frame.x + doc.frame.width, doc.frame.y + doc.frame.height}}) {
-      out.Token("M");
-      out.At(corner);
-      out.Token("L");
-      out.At(corner);
-      out.Token("Z");
+  Written written = WriteFigure(doc, drawing, framed, unit, one_nonzero, outlined, options);
+  if (!one_nonzero && written.difference >= 0) {
+    Written rewound = WriteFigure(doc, drawing, framed, unit, true, outlined, options);
+    if (rewound.difference == kFillCheckSame && !rewound.out.out_of_range()) {
+      written = std::move(rewound);
     }
   }
-  std::vector<const PaintedElement*> filled;
-  std::vector<std::string> notes;
-  if (outlined) {
-    for (const PaintedElement& e : rewound) filled.push_back(&e);
-    for (std::size_t i = 0, k = 0; i < doc.painted.size(); ++i) {
-      const PaintedElement& e = doc.painted[i];
-      if (e.filled) {
-        for (const Subpath& s : rewound[k++].outline) WriteSubpath(out, s, false);
-      }
-      for (const Subpath& s : e.stroke) WriteSubpath(out, s, false);
-    }
-    notes = StrokeNotes(doc.painted, unit);
-  } else {
-    WriteCentreLines(doc.painted, one_nonzero ? &rewound : nullptr, unit, out, filled,
-                     result.warnings);
-  }
+  PathText& out = written.out;
+  const std::vector<std::string>& notes = written.notes;
+  result.warnings.insert(result.warnings.end(), written.warnings.begin(), written.warnings.end());
   if (out.out_of_range()) {
     CapWarnings(result.warnings, options.max_warnings, not_kept);
     result.error = {xml.root->line, xml.root->column,
                     "coordinates beyond the range of 32-bit floating-point numbers"};
     return result;
-  }
-  if (!filled.empty() && !drawing.empty()) {
-    const long k = FillRuleDifference(filled, drawing, 1e-4 * drawing.larger_side(),
-                                      options.max_fill_check_edges,
-                                      options.max_fill_check_crossings, figure_nonzero);
-    if (k == kFillCheckTooManyEdges || k == kFillCheckTooManyCrossings) {
-      result.warnings.push_back(
-          {0, 0,
-           "the fill rules were not compared: the filled outlines are too large to check (" +
-               (k == kFillCheckTooManyEdges
-                    ? "more than " + GroupedCount(options.max_fill_check_edges) +
-                          " edges once flattened"
-                    : "their edges cross the lines it checks along more than " +
-                          GroupedCount(options.max_fill_check_crossings) + " times") +
-               ")"});
-    } else if (k >= 0) {
-      result.warnings.push_back(
-          {filled[k]->line, filled[k]->column,
-           figure_nonzero ? "filling by the SVG's rules (elements painted one over the other) "
-                            "and nonzero, as the figure is filled (F1), differ"
-                          : "filling by the SVG's rules (elements painted one over the other) "
-                            "and even-odd, as the figure is filled, differ"});
-    }
   }
   std::stable_sort(result.warnings.begin(), result.warnings.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {

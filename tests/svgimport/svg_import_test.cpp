@@ -158,17 +158,20 @@ const RuleCase kRules[] = {
      false},
 };
 
-TEST(FillRule, WarnedWhenNonzeroAndEvenOddDiffer) {
+TEST(FillRule, OverlappingEvenOddFillsAreRewound) {
   for (const RuleCase& c : kRules) {
     const auto r = ImportSvgText(Svg(EvenOdd(c.body), kUncut), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
-    EXPECT_EQ(HasWarning(r, "even-odd"), c.differs) << c.name;
+    // Where even-odd would fill otherwise, every fill is rewound for one nonzero figure, which
+    // fills as the SVG paints: no difference is left to warn about.
+    EXPECT_EQ(r.path_data.starts_with("F1 "), c.differs) << c.name << ": " << r.path_data;
+    EXPECT_FALSE(HasWarning(r, "differ")) << c.name;
   }
 }
 
-// A figure of nonzero fills is filled nonzero (F1): elements wound against each other cancel
-// where they overlap.
-TEST(FillRule, WarnedWhereNonzeroFillsWoundAgainstEachOtherOverlap) {
+// A figure of nonzero fills is filled nonzero (F1): elements wound against each other would
+// cancel where they overlap, and are rewound.
+TEST(FillRule, NonzeroFillsWoundAgainstEachOtherAreRewound) {
   const RuleCase cases[] = {
       {"wound alike", R"x(<path d="M0 0 H10 V10 H0 Z"/><path d="M5 0 H15 V10 H5 Z"/>)x", false},
       {"wound against each other", R"x(<path d="M0 0 H10 V10 H0 Z"/><path d="M5 0 V10 H15 V0 Z"/>)x",
@@ -178,9 +181,12 @@ TEST(FillRule, WarnedWhereNonzeroFillsWoundAgainstEachOtherOverlap) {
   for (const RuleCase& c : cases) {
     const auto r = ImportSvgText(Svg(c.body), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
-    EXPECT_EQ(r.path_data.rfind("M 0 0 L 0 0 Z M 100 100 L 100 100 Z F1 ", 0), 0u) << r.path_data;
-    EXPECT_EQ(HasWarning(r, "and nonzero, as the figure is filled (F1), differ"), c.differs)
+    // Written by their own rule after the frame, or, where that would cancel, rewound for one
+    // F1 before everything.
+    EXPECT_EQ(r.path_data.starts_with("F1 M 0 0 L 0 0 Z"), c.differs) << c.name << r.path_data;
+    EXPECT_EQ(r.path_data.starts_with("M 0 0 L 0 0 Z M 100 100 L 100 100 Z F1 "), !c.differs)
         << c.name;
+    EXPECT_FALSE(HasWarning(r, "differ")) << c.name;
   }
 }
 
@@ -203,8 +209,12 @@ TEST(FillRule, WarningPointsAtTheElementWhereTheDifferenceShows) {
       {"crossings at one place",
        "<rect y=\"55\" width=\"10\" height=\"5\"/>\n<rect y=\"50\" width=\"10\" height=\"10\"/>", 2},
   };
+  // Beside them an even-odd star, whose crossing contours no winding fills as even-odd does:
+  // the rewound figure would differ there, so the figure keeps its even-odd rule and the
+  // difference is warned about.
+  const std::string star = "\n<polygon points=\"80,0 94,40 60,15 100,15 66,40\"/>";
   for (const Case& c : cases) {
-    const auto r = ImportSvgText(Svg(EvenOdd(c.body)), "t.svg");
+    const auto r = ImportSvgText(Svg(EvenOdd(c.body + star)), "t.svg");
     ASSERT_TRUE(r.ok) << c.name;
     ASSERT_TRUE(HasWarning(r, "even-odd")) << c.name;
     for (const auto& w : r.warnings) {
@@ -528,10 +538,11 @@ TEST(FillRule, SkippedPastItsBudgetWithANote) {
   const std::string body = EvenOdd(
       "<rect width=\"50\" height=\"50\"/><rect x=\"25\" y=\"25\" width=\"50\" height=\"50\"/>");
   ImportOptions options;
+  // Compared, the overlap is found, and the figure rewound for F1 fills as the SVG paints.
   const auto checked = ImportSvgText(Svg(body), "t.svg", options);
   ASSERT_TRUE(checked.ok);
-  EXPECT_TRUE(HasWarning(checked, "even-odd"));
-  EXPECT_FALSE(HasWarning(checked, "not compared"));
+  EXPECT_TRUE(checked.path_data.starts_with("F1 ")) << checked.path_data;
+  EXPECT_TRUE(checked.warnings.empty());
   options.max_fill_check_edges = 7;  // the two rectangles have 8
   const auto skipped = ImportSvgText(Svg(body), "t.svg", options);
   ASSERT_TRUE(skipped.ok);
@@ -540,7 +551,7 @@ TEST(FillRule, SkippedPastItsBudgetWithANote) {
   EXPECT_EQ(skipped.warnings[0].message,
             "the fill rules were not compared: the filled outlines are too large to check (more "
             "than 7 edges once flattened)");
-  EXPECT_EQ(skipped.path_data, checked.path_data);
+  EXPECT_NE(skipped.path_data.find(" F0 "), std::string::npos) << skipped.path_data;
   options.max_fill_check_edges = 8;
   // 16 lines, the fewest, cross the four upright edges (11 lines each) 44 times.
   options.max_fill_check_crossings = 43;
@@ -551,7 +562,7 @@ TEST(FillRule, SkippedPastItsBudgetWithANote) {
             "the fill rules were not compared: the filled outlines are too large to check "
             "(their edges cross the lines it checks along more than 43 times)");
   options.max_fill_check_crossings = 44;
-  EXPECT_TRUE(HasWarning(ImportSvgText(Svg(body), "t.svg", options), "even-odd"));
+  EXPECT_TRUE(ImportSvgText(Svg(body), "t.svg", options).path_data.starts_with("F1 "));
 }
 
 TEST(Switch, DrawsTheFirstChildThatApplies) {
