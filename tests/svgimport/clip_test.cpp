@@ -9,42 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "svgimport/outline_test_support.h"
 #include "svgimport/path_data.h"
 
 namespace pathinc::svgimport {
 namespace {
 
+using testing::OutlineOf;
+using testing::PointAt;
+using testing::Winding;
+
 constexpr double kPi = std::numbers::pi;
-
-Outline FromPathData(const char* d) {
-  Outline outline;
-  {
-    OutlineBuilder builder(Affine{}, outline);
-    EXPECT_FALSE(ReadPathData(d, builder).failed) << d;
-  }
-  return outline;
-}
-
-Point At(const Segment& s, Point from, double t) {
-  const double u = 1 - t;
-  switch (s.kind) {
-    case SegmentKind::kLine:
-      return {u * from.x + t * s.end.x, u * from.y + t * s.end.y};
-    case SegmentKind::kQuadratic:
-      return {u * u * from.x + 2 * u * t * s.c1.x + t * t * s.end.x,
-              u * u * from.y + 2 * u * t * s.c1.y + t * t * s.end.y};
-    case SegmentKind::kCubic:
-      return {u * u * u * from.x + 3 * u * u * t * s.c1.x + 3 * u * t * t * s.c2.x +
-                  t * t * t * s.end.x,
-              u * u * u * from.y + 3 * u * u * t * s.c1.y + 3 * u * t * t * s.c2.y +
-                  t * t * t * s.end.y};
-    case SegmentKind::kArc: {
-      const double a = s.start_angle + s.sweep_angle * t;
-      return {s.center.x + s.radius * std::cos(a), s.center.y + s.radius * std::sin(a)};
-    }
-  }
-  return s.end;
-}
 
 // The integral of the winding number over the plane, exactly: Green's theorem on every
 // segment (Gauss-Legendre with three points is exact for the quintic of a cubic; arcs in
@@ -66,7 +41,7 @@ double SignedArea(const Outline& outline) {
         static const double kWeights[] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
         for (int i = 0; i < 3; ++i) {
           const double t = kNodes[i];
-          const Point p = At(s, from, t);
+          const Point p = PointAt(s, from, t);
           Point d;
           const double u = 1 - t;
           if (s.kind == SegmentKind::kQuadratic) {
@@ -90,32 +65,7 @@ double SignedArea(const Outline& outline) {
 
 // Points along every segment, 64 to a curve: within a few thousandths of it here.
 std::vector<std::vector<Point>> Polygons(const Outline& outline) {
-  std::vector<std::vector<Point>> out;
-  for (const Subpath& subpath : outline) {
-    std::vector<Point> points{subpath.start};
-    Point from = subpath.start;
-    for (const Segment& s : subpath.segments) {
-      const int steps = s.kind == SegmentKind::kLine ? 1 : 64;
-      for (int i = 1; i <= steps; ++i) points.push_back(At(s, from, double(i) / steps));
-      from = s.end;
-    }
-    out.push_back(std::move(points));
-  }
-  return out;
-}
-
-int Winding(const std::vector<std::vector<Point>>& polygons, Point p) {
-  int w = 0;
-  for (const auto& poly : polygons) {
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const Point a = poly[i], b = poly[(i + 1) % poly.size()];
-      if ((a.y <= p.y) != (b.y <= p.y)) {
-        const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
-        if (x > p.x) w += b.y > a.y ? 1 : -1;
-      }
-    }
-  }
-  return w;
+  return testing::Polygons(outline, 64);
 }
 
 bool InWindow(const ConvexWindow& w, Point p, double slack) {
@@ -192,7 +142,7 @@ void ExpectSameWindingInside(const Outline& original, const Outline& clipped,
 
 TEST(ClipToWindow, FillKeepsTheWindingNumbersInsideTheWindow) {
   for (const FillCase& c : kFillCases) {
-    const Outline original = FromPathData(c.d);
+    const Outline original = OutlineOf(c.d);
     Outline clipped = original;
     const ConvexWindow window = RectangleWindow(c.window_map, c.x, c.y, c.width, c.height);
     ASSERT_TRUE(ClipToWindow(clipped, window, ClipMode::kFill, 10000)) << c.name;
@@ -304,7 +254,7 @@ TEST(ClipToWindow, RandomOutlinesUnderRandomWindows) {
 // The same area by the exact integral where it is known only through the cut: the cubic bump
 // above y = 5 against the whole bump less the part below.
 TEST(ClipToWindow, CurvePiecesAreTheSameCurve) {
-  const Outline bump = FromPathData("M0 0 C0 10 10 10 10 0 Z");
+  const Outline bump = OutlineOf("M0 0 C0 10 10 10 10 0 Z");
   EXPECT_NEAR(SignedArea(bump), -60, 1e-12);  // clockwise (in a y-up sense)
   Outline above = bump, below = bump;
   ASSERT_TRUE(ClipToWindow(above, RectangleWindow({}, -5, 5, 30, 30), ClipMode::kFill, 100));
@@ -346,7 +296,7 @@ TEST(ClipToWindow, WhatLiesInsideIsUntouched) {
       "M0 0 C0 10 10 10 10 0",  // open, its curve inside though a control point is not
   };
   for (const char* d : kInside) {
-    const Outline original = FromPathData(d);
+    const Outline original = OutlineOf(d);
     for (const ClipMode mode : {ClipMode::kFill, ClipMode::kLines}) {
       Outline clipped = original;
       ASSERT_TRUE(ClipToWindow(clipped, RectangleWindow({}, 0, 0, 10, 10), mode, 100)) << d;
@@ -371,7 +321,7 @@ TEST(ClipToWindow, LinesKeepTheirPiecesInsideOpen) {
       {"circle over an edge", "M10 5 A5 5 0 0 1 0 5 A5 5 0 0 1 10 5 Z", 1, 5 * kPi},
   };
   for (const Case& c : kCases) {
-    Outline outline = FromPathData(c.d);
+    Outline outline = OutlineOf(c.d);
     const ConvexWindow window = RectangleWindow({}, 0, 0, 10, 10);
     const ConvexWindow shifted = RectangleWindow({}, 5, -10, 20, 20);
     const ConvexWindow& w = std::string(c.name) == "circle over an edge" ? shifted : window;
@@ -397,14 +347,14 @@ TEST(ClipToWindow, EmptyWindowsDropEverything) {
                                 RectangleWindow(Affine::Scale(1, 0), 0, 0, 10, 10),
                                 RectangleWindow({}, 0, 0, std::nan(""), 10)}) {
     EXPECT_TRUE(w.empty);
-    Outline outline = FromPathData("M0 0 L10 0 L10 10 Z");
+    Outline outline = OutlineOf("M0 0 L10 0 L10 10 Z");
     ASSERT_TRUE(ClipToWindow(outline, w, ClipMode::kFill, 100));
     EXPECT_TRUE(outline.empty());
   }
 }
 
 TEST(ClipToWindow, StopsPastTheSegmentBudget) {
-  Outline outline = FromPathData("M-5 2 L15 2 L15 4 L-5 4 L-5 6 L15 6 L15 8 L-5 8 Z");
+  Outline outline = OutlineOf("M-5 2 L15 2 L15 4 L-5 4 L-5 6 L15 6 L15 8 L-5 8 Z");
   Outline copy = outline;
   EXPECT_FALSE(ClipToWindow(outline, RectangleWindow({}, 0, 0, 10, 10), ClipMode::kFill, 5));
   EXPECT_TRUE(ClipToWindow(copy, RectangleWindow({}, 0, 0, 10, 10), ClipMode::kFill, 100));
@@ -439,13 +389,13 @@ TEST(ClipToWindow, NonFiniteCoordinatesEndTheWork) {
 }
 
 TEST(ExtentAlong, IsExactForCurvesAndArcs) {
-  const Outline circle = FromPathData("M10 0 A10 10 0 0 1 -10 0 A10 10 0 0 1 10 0 Z");
+  const Outline circle = OutlineOf("M10 0 A10 10 0 0 1 -10 0 A10 10 0 0 1 10 0 Z");
   const Extent x = ExtentAlong(circle, {1, 0});
   EXPECT_NEAR(x.lo, -10, 1e-12);
   EXPECT_NEAR(x.hi, 10, 1e-12);
   const Extent diagonal = ExtentAlong(circle, {std::sqrt(0.5), std::sqrt(0.5)});
   EXPECT_NEAR(diagonal.hi, 10, 1e-12);
-  const Extent bump = ExtentAlong(FromPathData("M0 0 C0 10 10 10 10 0"), {0, 1});
+  const Extent bump = ExtentAlong(OutlineOf("M0 0 C0 10 10 10 10 0"), {0, 1});
   EXPECT_NEAR(bump.hi, 7.5, 1e-12);
   EXPECT_EQ(bump.lo, 0);
   const Extent none = ExtentAlong({}, {1, 0});
@@ -453,7 +403,7 @@ TEST(ExtentAlong, IsExactForCurvesAndArcs) {
 }
 
 TEST(BoundsBefore, IsTheBoxInTheUserSpace) {
-  const Outline circle = FromPathData("M12 0 A2 2 0 0 1 8 0 A2 2 0 0 1 12 0 Z");
+  const Outline circle = OutlineOf("M12 0 A2 2 0 0 1 8 0 A2 2 0 0 1 12 0 Z");
   const Bounds box = BoundsBefore(Affine::Translate(10, 0).After(Affine::Scale(2, 2)), {&circle});
   EXPECT_NEAR(box.x0, -1, 1e-12);
   EXPECT_NEAR(box.y0, -1, 1e-12);
@@ -461,7 +411,7 @@ TEST(BoundsBefore, IsTheBoxInTheUserSpace) {
   EXPECT_NEAR(box.y1, 1, 1e-12);
   // Under a rotation the circle's box stays a square of its diameter; a diagonal line's box is
   // its own in the turned frame.
-  const Outline diagonal = FromPathData("M0 0 L10 10");
+  const Outline diagonal = OutlineOf("M0 0 L10 10");
   const Bounds turned = BoundsBefore(Affine::Rotate(45), {&diagonal});
   EXPECT_NEAR(turned.x0, 0, 1e-12);
   EXPECT_NEAR(turned.x1, std::sqrt(200.0), 1e-12);

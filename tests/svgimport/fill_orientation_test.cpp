@@ -4,22 +4,12 @@
 
 #include <vector>
 
-#include "svgimport/outline_builder.h"
-#include "svgimport/path_data.h"
+#include "svgimport/outline_test_support.h"
 
 namespace pathinc::svgimport {
 namespace {
 
-Outline Read(const char* d) {
-  RecordedPath path;
-  EXPECT_FALSE(ReadPathData(d, path).failed) << d;
-  Outline out;
-  {
-    OutlineBuilder b(Affine{}, out);
-    path.DrawInto(b);
-  }
-  return out;
-}
+using testing::OutlineOf;
 
 double Area(const Subpath& s) {
   double a = 0;
@@ -55,7 +45,7 @@ const Case kCases[] = {
 
 TEST(OrientForNonzero, WindsWhatIsFilledNegatively) {
   for (const Case& c : kCases) {
-    Outline outline = Read(c.d);
+    Outline outline = OutlineOf(c.d);
     std::size_t budget = 1000000;
     const OrientResult r = OrientForNonzero(outline, c.nonzero, budget);
     EXPECT_EQ(r.exact, c.exact) << c.name;
@@ -67,7 +57,7 @@ TEST(OrientForNonzero, WindsWhatIsFilledNegatively) {
 }
 
 TEST(OrientForNonzero, BeyondTheBudgetTheOutlineIsWoundAsAWhole) {
-  Outline outline = Read("M0 0 H10 V10 H0 Z M2 2 H8 V8 H2 Z");
+  Outline outline = OutlineOf("M0 0 H10 V10 H0 Z M2 2 H8 V8 H2 Z");
   std::size_t budget = 3;
   const OrientResult r = OrientForNonzero(outline, false, budget);
   EXPECT_FALSE(r.checked);

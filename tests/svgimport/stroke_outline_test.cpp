@@ -9,61 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "svgimport/outline_builder.h"
-#include "svgimport/path_data.h"
+#include "svgimport/outline_test_support.h"
 
 namespace pathinc::svgimport {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using testing::OutlineOf;
+using testing::Winding;
 
-Outline Centre(const char* d) {
-  RecordedPath path;
-  EXPECT_FALSE(ReadPathData(d, path).failed) << d;
-  Outline out;
-  {
-    OutlineBuilder b(Affine{}, out);
-    path.DrawInto(b);
-  }
-  return out;
-}
+constexpr double kPi = std::numbers::pi;
 
 // The figures flattened finely (much finer than Flatten, so that areas are exact to 1e-4).
 std::vector<std::vector<Point>> Polygons(const Outline& figures) {
-  std::vector<std::vector<Point>> out;
-  for (const Subpath& f : figures) {
-    std::vector<Point> poly{f.start};
-    Point from = f.start;
-    for (const Segment& s : f.segments) {
-      if (s.kind == SegmentKind::kLine) {
-        poly.push_back(s.end);
-      } else if (s.kind == SegmentKind::kArc) {
-        for (int i = 1; i < 512; ++i) {
-          const double a = s.start_angle + s.sweep_angle * i / 512;
-          poly.push_back({s.center.x + s.radius * std::cos(a), s.center.y + s.radius * std::sin(a)});
-        }
-        poly.push_back(s.end);
-      } else {
-        const Point c1 = s.kind == SegmentKind::kCubic ? s.c1 : s.c1;
-        const Point c2 = s.kind == SegmentKind::kCubic ? s.c2 : s.c1;
-        for (int i = 1; i <= 128; ++i) {
-          const double t = i / 128.0, u = 1 - t;
-          if (s.kind == SegmentKind::kCubic) {
-            poly.push_back({u * u * u * from.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x +
-                                t * t * t * s.end.x,
-                            u * u * u * from.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y +
-                                t * t * t * s.end.y});
-          } else {
-            poly.push_back({u * u * from.x + 2 * u * t * c1.x + t * t * s.end.x,
-                            u * u * from.y + 2 * u * t * c1.y + t * t * s.end.y});
-          }
-        }
-      }
-      from = s.end;
-    }
-    out.push_back(std::move(poly));
-  }
-  return out;
+  return testing::Polygons(figures, 512);
 }
 
 double SignedArea(const std::vector<Point>& poly) {
@@ -73,20 +31,6 @@ double SignedArea(const std::vector<Point>& poly) {
     a += p.x * q.y - q.x * p.y;
   }
   return a / 2;
-}
-
-int Winding(const std::vector<std::vector<Point>>& polys, Point p) {
-  int w = 0;
-  for (const auto& poly : polys) {
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const Point a = poly[i], b = poly[(i + 1) % poly.size()];
-      if ((a.y <= p.y) != (b.y <= p.y)) {
-        const double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
-        if (x > p.x) w += b.y > a.y ? 1 : -1;
-      }
-    }
-  }
-  return w;
 }
 
 // The area that nonzero filling covers, exact along each of `rows` lines.
@@ -126,7 +70,7 @@ double NonzeroArea(const std::vector<std::vector<Point>>& polys, int rows = 4000
 
 Outline Stroke(const char* d, const StrokeStyle& style, const Affine& map = {}) {
   Outline out;
-  const StrokeResult r = StrokeOutline(Centre(d), style, map, out, 500000);
+  const StrokeResult r = StrokeOutline(OutlineOf(d), style, map, out, 500000);
   EXPECT_FALSE(r.too_many) << d;
   return out;
 }
@@ -384,15 +328,15 @@ TEST(StrokeOutline, WorkIsBounded) {
   StrokeStyle style = Style(1);
   style.dashes = *DashPattern({0.001, 0.001});
   Outline out;
-  StrokeResult r = StrokeOutline(Centre("M 0 0 L 10000 0"), style, {}, out, 500000);
+  StrokeResult r = StrokeOutline(OutlineOf("M 0 0 L 10000 0"), style, {}, out, 500000);
   EXPECT_TRUE(r.too_many);
   // A pattern too fine to move along a long path ends too.
   style.dashes = *DashPattern({1e-300, 1e-300});
-  r = StrokeOutline(Centre("M 1e20 0 L 2e20 0"), style, {}, out, 1000);
+  r = StrokeOutline(OutlineOf("M 1e20 0 L 2e20 0"), style, {}, out, 1000);
   EXPECT_TRUE(r.too_many);
   // A wild cubic makes a bounded number of pieces, all finite.
   out.clear();
-  r = StrokeOutline(Centre("M 0 0 C 1e9 -1e9 -1e9 1e9 1 1e-9"), Style(1e-6), {}, out, 500000);
+  r = StrokeOutline(OutlineOf("M 0 0 C 1e9 -1e9 -1e9 1e9 1 1e-9"), Style(1e-6), {}, out, 500000);
   EXPECT_FALSE(r.too_many);
   EXPECT_LT(r.segments, 20000u);
   for (const Subpath& f : out) {
