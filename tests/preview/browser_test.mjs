@@ -19,6 +19,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
+import { chromiumOrSkip } from './chromium.mjs';
 
 const args = process.argv.slice(2);
 const pagePath = args[0];
@@ -29,18 +30,7 @@ if (!pagePath || !existsSync(pagePath)) {
   process.exit(2);
 }
 
-const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
-if (!existsSync(executablePath)) {
-  console.log(`SKIPPED: no chromium at ${executablePath} (apt-get install chromium)`);
-  process.exit(77);
-}
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  console.log('SKIPPED: playwright-core is missing (npm ci in tests/preview)');
-  process.exit(77);
-}
+const { chromium, executablePath } = await chromiumOrSkip();
 
 let failures = 0;
 function check(ok, what) {

@@ -57,12 +57,10 @@
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
   statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { basename, join, resolve } from 'node:path';
+import { chromiumOrSkip } from '../preview/chromium.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 
 function usage(message) {
   console.error(`raster_compare: ${message}`);
@@ -130,19 +128,7 @@ for (const f of folders) {
   usage(`no folder ${f}`);
 }
 
-const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
-if (!existsSync(executablePath)) {
-  console.log(`SKIPPED: no chromium at ${executablePath} (apt-get install chromium)`);
-  process.exit(77);
-}
-let chromium;
-try {
-  const fromPreview = createRequire(join(here, '..', 'preview', 'package.json'));
-  ({ chromium } = fromPreview('playwright-core'));
-} catch (e) {
-  console.log('SKIPPED: playwright-core is missing (npm ci in tests/preview)');
-  process.exit(77);
-}
+const { chromium, executablePath } = await chromiumOrSkip();
 
 // ---- the import -------------------------------------------------------------------------------
 const scratch = options.keep ? resolve(options.keep) : mkdtempSync(join(tmpdir(), 'pathinc-raster-'));

@@ -16,29 +16,15 @@
 // Exits 77 (skipped) when chromium or playwright-core (npm ci in tests/preview) is missing.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { chromiumOrSkip } from '../preview/chromium.mjs';
 
 const [tool, ...folders] = process.argv.slice(2);
 if (!tool || folders.length === 0 || !existsSync(tool) || !folders.every((f) => existsSync(f))) {
   console.error('usage: node structure_compare.mjs SVGIMPORT_TOOL FOLDER...');
   process.exit(2);
 }
-const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
-if (!existsSync(executablePath)) {
-  console.log(`SKIPPED: no chromium at ${executablePath} (apt-get install chromium)`);
-  process.exit(77);
-}
-let chromium;
-try {
-  const here = dirname(fileURLToPath(import.meta.url));
-  const require = createRequire(join(here, '..', 'preview', 'package.json'));
-  ({ chromium } = require('playwright-core'));
-} catch (e) {
-  console.log('SKIPPED: playwright-core is missing (npm ci in tests/preview)');
-  process.exit(77);
-}
+const { chromium, executablePath } = await chromiumOrSkip();
 
 const SIZE = 200;
 const LIMIT = 0.005;
