@@ -9,6 +9,16 @@
 namespace pathinc::svgimport {
 namespace {
 
+// Sorts the first `count` of a few numbers in place (an insertion sort: at most a dozen).
+void SortFew(double* values, int count) {
+  for (int i = 1; i < count; ++i) {
+    const double v = values[i];
+    int j = i;
+    for (; j > 0 && values[j - 1] > v; --j) values[j] = values[j - 1];
+    values[j] = v;
+  }
+}
+
 constexpr double kPi = std::numbers::pi;
 
 Point Lerp(Point a, Point b, double t) {
@@ -200,7 +210,7 @@ class EdgeCutter {
   void Split(const Segment& s, Point from, std::vector<Cut>& out) const {
     double turns[4];
     const int turn_count = TurningPoints(s, from, edge_.normal, turns);
-    std::sort(turns, turns + turn_count);
+    SortFew(turns, turn_count);
     // The ends of the monotonic runs; where a run changes sign the root lies inside it.
     double ends[6] = {0.0};
     int end_count = 1;
@@ -223,7 +233,7 @@ class EdgeCutter {
       if (i + 1 < end_count - 1 && std::fabs(fb) <= tolerance_) splits[split_count++] = b;
       fa = fb;
     }
-    std::sort(splits, splits + split_count);
+    SortFew(splits, split_count);
     double previous = 0.0;
     Point at = from;
     for (int i = 0; i <= split_count; ++i) {
