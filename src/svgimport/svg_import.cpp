@@ -385,7 +385,12 @@ void WriteCentreLines(const std::vector<PaintedElement>& painted,
                             "stroke-only <" + e.name +
                                 "> imported as its centre line: draw the figure hollow "
                                 "(isHollow, DrawGeometry) with a stroke width of " +
-                                style});
+                                style +
+                                (e.stroke_style.dashes.empty()
+                                     ? std::string()
+                                     : std::string("; its stroke-dasharray is not "
+                                                   "reproduced: the centre line is whole (a "
+                                                   "stroke style with dashes draws them)"))});
       }
     }
     for (const Subpath& s : *outline) WriteSubpath(out, s, stroke_only);

@@ -238,6 +238,19 @@ TEST(CentreLines, WidthIsGivenAsAFactorOfTheSize) {
   EXPECT_FALSE(HasWarning(r, "mixes"));
 }
 
+// A centre line carries no dashes: the warning says so, and the line is whole.
+TEST(CentreLines, DashesAreSaidNotToBeReproduced) {
+  const auto r = ImportSvgText(
+      Svg(R"x(<path d="M0 0 L10 0" fill="none" stroke="red" stroke-dasharray="2 1"/>)x"), "t.svg",
+      CentreLines());
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(HasWarning(r, "its stroke-dasharray is not reproduced"));
+  EXPECT_NE(r.path_data.find("M 0 0 L 10 0 L 0 0 Z"), std::string::npos) << r.path_data;
+  const auto solid = ImportSvgText(
+      Svg(R"x(<path d="M0 0 L10 0" fill="none" stroke="red"/>)x"), "t.svg", CentreLines());
+  EXPECT_FALSE(HasWarning(solid, "stroke-dasharray"));
+}
+
 TEST(CentreLines, MixingFilledAndStrokedIsWarned) {
   const auto r = ImportSvgText(
       Svg(R"x(<rect width="5" height="5"/><path d="M0 0 L10 10" stroke="red" fill="none"/>)x"),
