@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "text of " + std::to_string(text.size()) + " bytes");
   // The walk calls the sink only in an order Direct2D accepts, so the stand-in measured it.
   FUZZ_CHECK(converted.measured, path_data);
-  FUZZ_CHECK(watch.said.size() <= 8, path_data, std::to_string(watch.said.size()) + " warnings");
+  // Each cause is said once: nine causes at the most (the F of the other mode the ninth).
+  FUZZ_CHECK(watch.said.size() <= 9, path_data, std::to_string(watch.said.size()) + " warnings");
   for (const Diagnostic& d : watch.said) {
     FUZZ_CHECK(d.line == 1 && d.column >= 1 && static_cast<std::size_t>(d.column) <= size + 1,
                path_data, d.message);
