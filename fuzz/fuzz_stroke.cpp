@@ -117,13 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(path_data.find(" F") == std::string::npos, svg,
                "path data: " + Printable(path_data));
   }
-  testing::ScriptedReporter reporter;
-  ScopedReporter scope(reporter);
-  Reports raised;
-  const Conversion converted = TheConverter().Convert(path_data, "fuzz", raised);
-  ShowReports(raised);
-  FUZZ_CHECK(converted.complete, svg, "path data: " + Printable(path_data));
-  FUZZ_CHECK(reporter.shown == 0, svg,
-             std::to_string(reporter.shown) + " reports; path data: " + Printable(path_data));
+  CheckConvertsWithoutReports(svg, path_data);
   return 0;
 }

@@ -106,3 +106,19 @@ inline std::string DialectFault(std::string_view path_data) {
   do {                                                                                     \
     if (!(condition)) ::pathinc::fuzz::Fail(#condition, input __VA_OPT__(, ) __VA_ARGS__); \
   } while (false)
+
+namespace pathinc::fuzz {
+
+// The import's path data converts whole and raises no report (`input` names the fuzz input).
+inline void CheckConvertsWithoutReports(std::string_view input, const std::string& path_data) {
+  testing::ScriptedReporter reporter;
+  ScopedReporter scope(reporter);
+  Reports raised;
+  const Conversion converted = TheConverter().Convert(path_data, "fuzz", raised);
+  ShowReports(raised);
+  FUZZ_CHECK(converted.complete, input, "path data: " + Printable(path_data));
+  FUZZ_CHECK(reporter.shown == 0, input,
+             std::to_string(reporter.shown) + " reports; path data: " + Printable(path_data));
+}
+
+}  // namespace pathinc::fuzz

@@ -66,14 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string fault = DialectFault(path_data);
   FUZZ_CHECK(fault.empty(), bytes, fault + "\n  path data: " + Printable(path_data));
-
-  testing::ScriptedReporter reporter;
-  ScopedReporter scope(reporter);
-  Reports raised;
-  const Conversion converted = TheConverter().Convert(path_data, "fuzz", raised);
-  ShowReports(raised);
-  FUZZ_CHECK(converted.complete, bytes, "path data: " + Printable(path_data));
-  FUZZ_CHECK(reporter.shown == 0, bytes,
-             std::to_string(reporter.shown) + " reports; path data: " + Printable(path_data));
+  CheckConvertsWithoutReports(bytes, path_data);
   return 0;
 }
